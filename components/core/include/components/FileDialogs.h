@@ -1,0 +1,44 @@
+// TOpenDialog and TSaveDialog: the modal dialogs that ask the user for a file name.
+#pragma once
+
+#include "components/ClassInfo.h"
+#include "components/EnumSet.h"
+#include "components/TComponent.h"
+#include "components/UnicodeString.h"
+
+enum class TOpenOption { ofHideReadOnly, ofOverwritePrompt, ofFileMustExist, ofEnableSizing };
+using enum TOpenOption;
+using TOpenOptions = EnumSet<TOpenOption>;
+
+// The settings are plain values: the dialog reads them each time it is shown.
+class TOpenDialog : public TComponent {
+public:
+    explicit TOpenDialog(TComponent* Owner);
+
+    // Shows the dialog; true when the user confirmed a name, which is then in FileName.
+    bool Execute();
+
+    UnicodeString DefaultExt; // added to a name typed without an extension, e.g. ".txt"
+    UnicodeString FileName;   // the name the dialog starts with, then the one chosen
+    UnicodeString Filter;     // "Description|*.ext;*.ext2|Other|*.x"
+    TOpenOptions Options{ofHideReadOnly, ofEnableSizing};
+    UnicodeString Title;
+
+    [[nodiscard]] static const components::ClassInfo& StaticClass();
+    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+
+protected:
+    enum class Purpose { Open, Save };
+    TOpenDialog(TComponent* Owner, Purpose purpose);
+
+private:
+    Purpose purpose_;
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+    explicit TSaveDialog(TComponent* Owner);
+
+    [[nodiscard]] static const components::ClassInfo& StaticClass();
+    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+};

@@ -1,0 +1,31 @@
+// TButton: a push button that raises OnClick when the user activates it.
+#pragma once
+
+#include "components/ClassInfo.h"
+#include "components/TControl.h"
+#include "components/UnicodeString.h"
+
+class TButton : public TControl {
+public:
+    explicit TButton(TComponent* Owner);
+
+    [[nodiscard]] const UnicodeString& Caption() const noexcept { return caption_; }
+    void SetCaption(const UnicodeString& caption);
+
+    [[nodiscard]] const TNotifyEvent& OnClick() const noexcept { return onClick_; }
+    void SetOnClick(TNotifyEvent onClick) { onClick_ = std::move(onClick); }
+
+    // What a mouse click or the keyboard does: raises OnClick.
+    void Click();
+
+    [[nodiscard]] static const components::ClassInfo& StaticClass();
+    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+
+protected:
+    std::unique_ptr<components::backend::ControlPeer>
+    CreatePeer(components::backend::FormPeer& parent) override;
+
+private:
+    UnicodeString caption_;
+    TNotifyEvent onClick_;
+};

@@ -1,0 +1,45 @@
+// TMemo: a multi-line text box whose text the user can edit and the program can extend.
+#pragma once
+
+#include "components/ClassInfo.h"
+#include "components/TControl.h"
+#include "components/TStrings.h"
+
+#include <vector>
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+using enum TScrollStyle;
+
+class TMemo : public TControl {
+public:
+    explicit TMemo(TComponent* Owner);
+
+    // The memo's lines, as its window shows them, including what the user typed.
+    TStrings* const Lines;
+
+    [[nodiscard]] TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
+    void SetScrollBars(TScrollStyle scrollBars);
+
+    [[nodiscard]] static const components::ClassInfo& StaticClass();
+    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+
+protected:
+    std::unique_ptr<components::backend::ControlPeer>
+    CreatePeer(components::backend::FormPeer& parent) override;
+
+private:
+    class MemoLines : public TStrings {
+    public:
+        explicit MemoLines(TMemo& memo) : memo_(memo) {}
+        [[nodiscard]] int Count() const override;
+        [[nodiscard]] UnicodeString Strings(int index) const override;
+        void Append(const UnicodeString& line) override;
+
+    private:
+        TMemo& memo_;
+    };
+
+    MemoLines lines_{*this};
+    std::vector<UnicodeString> pendingLines_; // lines added before the memo has a window
+    TScrollStyle scrollBars_ = ssNone;
+};

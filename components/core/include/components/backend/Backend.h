@@ -1,0 +1,124 @@
+// The seam between the portable components and a native toolkit. Each back end (one folder
+// beside the portable core) defines these functions and peers; the build links exactly one.
+// No toolkit header appears here.
+#pragma once
+
+#include "components/FileDialogs.h"
+#include "components/TFont.h"
+#include "components/TMemo.h"
+#include "components/UnicodeString.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class TButton;
+class TForm;
+class TMemo;
+
+namespace components::backend {
+
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The native window of one control.
+class ControlPeer {
+public:
+    ControlPeer() = default;
+    ControlPeer(const ControlPeer&) = delete;
+    ControlPeer& operator=(const ControlPeer&) = delete;
+    ControlPeer(ControlPeer&&) = delete;
+    ControlPeer& operator=(ControlPeer&&) = delete;
+    virtual ~ControlPeer() = default;
+
+    virtual void SetBounds(const Bounds& bounds) = 0; // in the form's client coordinates
+    [[nodiscard]] virtual bool Focused() const = 0;
+    virtual void SetFocus() = 0;
+};
+
+class ButtonPeer : public ControlPeer {
+public:
+    virtual void SetCaption(const UnicodeString& caption) = 0;
+};
+
+// A multi-line, editable, word-wrapping text box.
+class MemoPeer : public ControlPeer {
+public:
+    [[nodiscard]] virtual int LineCount() const = 0;
+    [[nodiscard]] virtual UnicodeString Line(int index) const = 0;
+    // Adds a line after the last one; the time it takes must not grow with the text.
+    virtual void AppendLine(const UnicodeString& line) = 0;
+    virtual void SetScrollBars(TScrollStyle scrollBars) = 0;
+};
+
+// The top-level window of a form.
+class FormPeer : public ControlPeer {
+public:
+    virtual void SetCaption(const UnicodeString& caption) = 0;
+    virtual void SetClientSize(int width, int height) = 0;
+    [[nodiscard]] virtual int ClientWidth() const = 0;
+    [[nodiscard]] virtual int ClientHeight() const = 0;
+    virtual void SetColor(TColor color) = 0;
+    // The form's font, which its controls share.
+    virtual void SetFont(const TFont& font) = 0;
+    // The height of a line of text in the form's font, on this screen.
+    [[nodiscard]] virtual int TextHeight() const = 0;
+    // The order in which Tab moves the focus through the controls.
+    virtual void SetTabOrder(std::span<ControlPeer* const> controls) = 0;
+    virtual void Show() = 0;
+    virtual void Close() = 0;
+    [[nodiscard]] virtual bool Visible() const = 0;
+};
+
+// Peers call back into the components (a click, the main window closing) through
+// Application->Dispatch, so no exception crosses the toolkit.
+std::unique_ptr<FormPeer> CreateFormPeer(TForm& form);
+std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent);
+std::unique_ptr<MemoPeer> CreateMemoPeer(TMemo& memo, FormPeer& parent);
+
+struct FileType {
+    UnicodeString description;           // "Text"
+    std::vector<UnicodeString> patterns; // "*.txt"
+};
+
+struct FileDialogRequest {
+    enum class Purpose { Open, Save };
+    Purpose purpose = Purpose::Open;
+    UnicodeString title;
+    UnicodeString fileName; // what the file name field starts with
+    UnicodeString defaultExtension; // without its leading full stop: "txt"
+    std::vector<FileType> fileTypes;
+    TOpenOptions options;
+};
+
+// Shows a modal file dialog owned by the form's window; the chosen full path, or nothing
+// when the user cancelled.
+std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request, TForm* owner);
+
+// A modal error box with the error icon and one OK button, owned by the form's window.
+void ShowErrorBox(const UnicodeString& title, const UnicodeString& message, TForm* owner);
+
+// Prepares the toolkit once; called by Application->Initialize and before the first window.
+void InitializePlatform();
+// Runs the message loop until the main form's window is closed.
+void RunMessageLoop(TForm& mainForm);
+// Releases the toolkit after the last window is gone.
+void ShutdownPlatform();
+
+// The full path of the running executable.
+UnicodeString ExecutablePath();
+
+// The bytes of the form description of that name built into the program.
+std::optional<std::span<const std::byte>> FindFormResource(std::string_view name);
+
+// The program's command line, for toolkits that take it.
+void SetCommandLine(int argc, char** argv);
+
+} // namespace components::backend

@@ -1,0 +1,75 @@
+// Conversions from the values of a form description to the types of the properties.
+#include "PropertyTable.h"
+
+#include "components/TForm.h"
+
+#include <string>
+
+namespace components::properties {
+
+namespace {
+UnicodeString Quoted(std::string_view text) {
+    return UnicodeString("\"") + UnicodeString(text) + UnicodeString("\"");
+}
+} // namespace
+
+void ThrowWrongType(std::string_view property, std::string_view expected) {
+    throw Exception(UnicodeString("The property ") + Quoted(property) + " expects " +
+                    UnicodeString(expected) + ".");
+}
+
+void ThrowUnknownName(std::string_view property, std::string_view name) {
+    throw Exception(UnicodeString("The property ") + Quoted(property) + " has no value " +
+                    Quoted(name) + ".");
+}
+
+std::int32_t ToInteger(std::string_view property, const formdata::Value& value) {
+    if (const auto* number = std::get_if<std::int32_t>(&value.data)) {
+        return *number;
+    }
+    ThrowWrongType(property, "an integer");
+}
+
+bool ToBoolean(std::string_view property, const formdata::Value& value) {
+    if (const auto* flag = std::get_if<bool>(&value.data)) {
+        return *flag;
+    }
+    ThrowWrongType(property, "True or False");
+}
+
+UnicodeString ToText(std::string_view property, const formdata::Value& value) {
+    if (const auto* text = std::get_if<std::u16string>(&value.data)) {
+        return UnicodeString(*text);
+    }
+    ThrowWrongType(property, "a string");
+}
+
+const std::string& ToIdentifier(std::string_view property, const formdata::Value& value) {
+    if (const auto* identifier = std::get_if<formdata::Identifier>(&value.data)) {
+        return identifier->name;
+    }
+    ThrowWrongType(property, "a name");
+}
+
+TNotifyEvent ToEvent(std::string_view property, const formdata::Value& value,
+                     const LoadContext& context) {
+    const std::string& handler = ToIdentifier(property, value);
+    const PublishedMember* member = context.formClass.Find(handler);
+    if (member == nullptr || !member->IsMethod()) {
+        throw Exception(UnicodeString("The event ") + Quoted(property) + " names the handler " +
+                        Quoted(handler) + ", which " + UnicodeString(context.formClass.name) +
+                        " does not publish.");
+    }
+    return member->Bind(context.form);
+}
+
+Names<TColor> ColorNames() {
+    return {{"clBlack", clBlack}, {"clWhite", clWhite}, {"clWindowText", clWindowText},
+            {"clBtnFace", clBtnFace}};
+}
+
+PropertyInfo DesignTimeOnly(std::string_view name) {
+    return Setter(name, [](TPersistent&, const formdata::Value&, const LoadContext&) {});
+}
+
+} // namespace components::properties

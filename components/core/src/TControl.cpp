@@ -1,0 +1,74 @@
+// TControl: bounds, tab order and the native window of a control on a form.
+#include "components/TControl.h"
+
+#include "PropertyTable.h"
+#include "components/TForm.h"
+#include "components/backend/Backend.h"
+
+TControl::TControl(TComponent* Owner) : TComponent(Owner) {}
+
+TControl::~TControl() {
+    SetParent(nullptr);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (peer_) {
+        peer_->SetBounds({left_, top_, width_, height_});
+    }
+}
+
+void TControl::SetTabOrder(int tabOrder) {
+    tabOrder_ = tabOrder;
+    if (parent_ != nullptr) {
+        parent_->UpdateTabOrder();
+    }
+}
+
+void TControl::SetParent(TForm* parent) {
+    if (parent == parent_) {
+        return;
+    }
+    if (parent_ != nullptr) {
+        peer_.reset();
+        parent_->RemoveControl(*this);
+    }
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        peer_ = CreatePeer(parent_->Peer());
+        peer_->SetBounds({left_, top_, width_, height_});
+        parent_->InsertControl(*this);
+    }
+}
+
+bool TControl::Focused() const {
+    return peer_ && peer_->Focused();
+}
+
+void TControl::SetFocus() {
+    if (peer_) {
+        peer_->SetFocus();
+    }
+}
+
+void TControl::ScaleBy(int numerator, int denominator) {
+    auto scale = [=](int value) { return value * numerator / denominator; };
+    SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
+}
+
+const components::ClassInfo& TControl::StaticClass() {
+    using namespace components::properties;
+    static const components::ClassInfo info{"TControl",
+                                            &TComponent::StaticClass(),
+                                            {
+                                                Property("Left", &TControl::SetLeft),
+                                                Property("Top", &TControl::SetTop),
+                                                Property("Width", &TControl::SetWidth),
+                                                Property("Height", &TControl::SetHeight),
+                                                Property("TabOrder", &TControl::SetTabOrder),
+                                            }};
+    return info;
+}

@@ -1,0 +1,52 @@
+// TFont: the font's settings and its published properties.
+#include "components/TFont.h"
+
+#include "PropertyTable.h"
+
+void TFont::SetCharset(int charset) {
+    charset_ = charset;
+    Changed();
+}
+
+void TFont::SetColor(TColor color) {
+    color_ = color;
+    Changed();
+}
+
+void TFont::SetHeight(int height) {
+    height_ = height;
+    Changed();
+}
+
+void TFont::SetName(const UnicodeString& name) {
+    name_ = name;
+    Changed();
+}
+
+void TFont::SetStyle(TFontStyles style) {
+    style_ = style;
+    Changed();
+}
+
+void TFont::Changed() {
+    if (onChange_) {
+        onChange_();
+    }
+}
+
+const components::ClassInfo& TFont::StaticClass() {
+    using namespace components::properties;
+    static const components::ClassInfo info{
+        "TFont",
+        nullptr,
+        {
+            Property("Charset", &TFont::SetCharset, Names<int>{{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}}),
+            Property("Color", &TFont::SetColor, ColorNames()),
+            Property("Height", &TFont::SetHeight),
+            Property("Name", &TFont::SetName),
+            Property("Style", &TFont::SetStyle,
+                     Names<TFontStyle>{{"fsBold", fsBold}, {"fsItalic", fsItalic},
+                                       {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}}),
+        }};
+    return info;
+}

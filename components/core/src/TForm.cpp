@@ -1,0 +1,131 @@
+// TForm: the form's settings, its controls in tab order and its top-level window.
+#include "components/TForm.h"
+
+#include "PropertyTable.h"
+#include "components/TControl.h"
+#include "components/backend/Backend.h"
+
+#include <algorithm>
+
+TForm::TForm(TComponent* Owner)
+    : TComponent(Owner), Font(&font_), peer_(components::backend::CreateFormPeer(*this)) {
+    font_.SetOnChange([this] { peer_->SetFont(font_); });
+    peer_->SetColor(color_);
+    peer_->SetFont(font_);
+}
+
+TForm::~TForm() {
+    // The controls' windows live inside the form's window: they go first.
+    DestroyComponents();
+}
+
+void TForm::SetCaption(const UnicodeString& caption) {
+    caption_ = caption;
+    peer_->SetCaption(caption_);
+}
+
+int TForm::ClientWidth() const {
+    return peer_->ClientWidth();
+}
+
+int TForm::ClientHeight() const {
+    return peer_->ClientHeight();
+}
+
+void TForm::SetClientWidth(int width) {
+    clientWidth_ = width;
+    peer_->SetClientSize(clientWidth_, clientHeight_);
+}
+
+void TForm::SetClientHeight(int height) {
+    clientHeight_ = height;
+    peer_->SetClientSize(clientWidth_, clientHeight_);
+}
+
+void TForm::SetColor(TColor color) {
+    color_ = color;
+    peer_->SetColor(color_);
+}
+
+TControl* TForm::ActiveControl() const {
+    auto focused = std::ranges::find_if(controls_, &TControl::Focused);
+    return focused != controls_.end() ? *focused : nullptr;
+}
+
+void TForm::Show() {
+    peer_->Show();
+    if (ActiveControl() == nullptr && !controls_.empty()) {
+        controls_.front()->SetFocus();
+    }
+}
+
+void TForm::Close() {
+    peer_->Close();
+}
+
+bool TForm::Visible() const {
+    return peer_->Visible();
+}
+
+void TForm::Loaded() {
+    // The layout was designed for a text height; a screen whose font is taller or shorter
+    // gets a layout scaled to match.
+    const int screenTextHeight = peer_->TextHeight();
+    if (textHeight_ > 0 && screenTextHeight > 0 && screenTextHeight != textHeight_) {
+        ScaleBy(screenTextHeight, textHeight_);
+    }
+    UpdateTabOrder();
+}
+
+void TForm::InsertControl(TControl& control) {
+    controls_.push_back(&control);
+    UpdateTabOrder();
+}
+
+void TForm::RemoveControl(TControl& control) {
+    std::erase(controls_, &control);
+    UpdateTabOrder();
+}
+
+void TForm::UpdateTabOrder() {
+    // Controls without a tab order of their own follow the others in the order they came.
+    std::ranges::stable_sort(controls_, [](const TControl* a, const TControl* b) {
+        const auto key = [](const TControl* c) { return static_cast<unsigned>(c->TabOrder()); };
+        return key(a) < key(b);
+    });
+    std::vector<components::backend::ControlPeer*> peers;
+    peers.reserve(controls_.size());
+    for (const TControl* control : controls_) {
+        peers.push_back(control->Peer());
+    }
+    peer_->SetTabOrder(peers);
+}
+
+void TForm::ScaleBy(int numerator, int denominator) {
+    clientWidth_ = clientWidth_ * numerator / denominator;
+    clientHeight_ = clientHeight_ * numerator / denominator;
+    peer_->SetClientSize(clientWidth_, clientHeight_);
+    for (TControl* control : controls_) {
+        control->ScaleBy(numerator, denominator);
+    }
+}
+
+const components::ClassInfo& TForm::StaticClass() {
+    using namespace components::properties;
+    static const components::ClassInfo info{
+        "TForm",
+        &TComponent::StaticClass(),
+        {
+            Property("Left", &TForm::SetLeft),
+            Property("Top", &TForm::SetTop),
+            Property("ClientWidth", &TForm::SetClientWidth),
+            Property("ClientHeight", &TForm::SetClientHeight),
+            Property("Caption", &TForm::SetCaption),
+            Property("Color", &TForm::SetColor, ColorNames()),
+            Property("Font", &TForm::Font),
+            Property("PixelsPerInch", &TForm::SetPixelsPerInch),
+            Property("TextHeight", &TForm::SetTextHeight),
+            DesignTimeOnly("OldCreateOrder"),
+        }};
+    return info;
+}

@@ -1,0 +1,212 @@
+// The null back end's windows and dialogs: plain values in memory.
+#include "components/null/NullPlatform.h"
+
+#include "components/FormResource.h"
+#include "components/TApplication.h"
+#include "components/TButton.h"
+#include "components/TForm.h"
+#include "components/TMemo.h"
+
+#include <deque>
+
+namespace components::null {
+
+namespace {
+
+struct State {
+    std::deque<std::optional<UnicodeString>> answers;
+    std::vector<ShownFileDialog> fileDialogs;
+    std::vector<ShownErrorBox> errorBoxes;
+    std::deque<std::function<void()>> posted;
+    int textHeight = 13;
+    UnicodeString executable = "program";
+    const backend::ControlPeer* focused = nullptr;
+};
+
+State& Current() {
+    static State state;
+    return state;
+}
+
+class NullButton final : public backend::ButtonPeer {
+public:
+    void SetBounds(const backend::Bounds& bounds) override { bounds_ = bounds; }
+    [[nodiscard]] bool Focused() const override { return Current().focused == this; }
+    void SetFocus() override { Current().focused = this; }
+    void SetCaption(const UnicodeString& caption) override { caption_ = caption; }
+    ~NullButton() override {
+        if (Current().focused == this) {
+            Current().focused = nullptr;
+        }
+    }
+
+    UnicodeString caption_;
+
+private:
+    backend::Bounds bounds_;
+};
+
+class NullMemo final : public backend::MemoPeer {
+public:
+    void SetBounds(const backend::Bounds& bounds) override { bounds_ = bounds; }
+    [[nodiscard]] bool Focused() const override { return Current().focused == this; }
+    void SetFocus() override { Current().focused = this; }
+    [[nodiscard]] int LineCount() const override { return static_cast<int>(lines_.size()); }
+    [[nodiscard]] UnicodeString Line(int index) const override {
+        return lines_.at(static_cast<std::size_t>(index));
+    }
+    void AppendLine(const UnicodeString& line) override { lines_.push_back(line); }
+    void SetScrollBars(TScrollStyle) override {}
+    ~NullMemo() override {
+        if (Current().focused == this) {
+            Current().focused = nullptr;
+        }
+    }
+
+private:
+    backend::Bounds bounds_;
+    std::vector<UnicodeString> lines_;
+};
+
+class NullForm final : public backend::FormPeer {
+public:
+    void SetBounds(const backend::Bounds&) override {}
+    [[nodiscard]] bool Focused() const override { return false; }
+    void SetFocus() override {}
+    void SetCaption(const UnicodeString& caption) override { caption_ = caption; }
+    void SetClientSize(int width, int height) override { width_ = width, height_ = height; }
+    [[nodiscard]] int ClientWidth() const override { return width_; }
+    [[nodiscard]] int ClientHeight() const override { return height_; }
+    void SetColor(TColor) override {}
+    void SetFont(const TFont&) override {}
+    [[nodiscard]] int TextHeight() const override { return Current().textHeight; }
+    void SetTabOrder(std::span<backend::ControlPeer* const> controls) override {
+        tabOrder_.assign(controls.begin(), controls.end());
+    }
+    void Show() override { visible_ = true; }
+    void Close() override { visible_ = false; }
+    [[nodiscard]] bool Visible() const override { return visible_; }
+
+    UnicodeString caption_;
+    std::vector<backend::ControlPeer*> tabOrder_;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    bool visible_ = false;
+};
+
+} // namespace
+
+void AnswerFileDialog(std::optional<UnicodeString> answer) {
+    Current().answers.push_back(std::move(answer));
+}
+
+const std::vector<ShownFileDialog>& FileDialogs() {
+    return Current().fileDialogs;
+}
+
+const std::vector<ShownErrorBox>& ErrorBoxes() {
+    return Current().errorBoxes;
+}
+
+void Reset() {
+    State& state = Current();
+    state.answers.clear();
+    state.fileDialogs.clear();
+    state.errorBoxes.clear();
+    state.posted.clear();
+    state.textHeight = 13;
+}
+
+void SetScreenTextHeight(int height) {
+    Current().textHeight = height;
+}
+
+void Click(TButton& button) {
+    Application->Dispatch([&button] { button.Click(); });
+}
+
+void Type(TMemo& memo, const UnicodeString& line) {
+    static_cast<backend::MemoPeer*>(memo.Peer())->AppendLine(line);
+}
+
+void CloseWindow(TForm& form) {
+    form.Close();
+}
+
+void Post(std::function<void()> action) {
+    Current().posted.push_back(std::move(action));
+}
+
+UnicodeString Caption(const TForm& form) {
+    return static_cast<const NullForm&>(form.Peer()).caption_;
+}
+
+UnicodeString Caption(const TButton& button) {
+    return static_cast<const NullButton*>(button.Peer())->caption_;
+}
+
+std::vector<backend::ControlPeer*> TabOrder(const TForm& form) {
+    return static_cast<const NullForm&>(form.Peer()).tabOrder_;
+}
+
+} // namespace components::null
+
+namespace components::backend {
+
+std::unique_ptr<FormPeer> CreateFormPeer(TForm&) {
+    return std::make_unique<null::NullForm>();
+}
+
+std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton&, FormPeer&) {
+    return std::make_unique<null::NullButton>();
+}
+
+std::unique_ptr<MemoPeer> CreateMemoPeer(TMemo&, FormPeer&) {
+    return std::make_unique<null::NullMemo>();
+}
+
+std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request, TForm* owner) {
+    auto& state = null::Current();
+    state.fileDialogs.push_back({request, owner});
+    if (state.answers.empty()) {
+        return std::nullopt;
+    }
+    std::optional<UnicodeString> answer = std::move(state.answers.front());
+    state.answers.pop_front();
+    return answer;
+}
+
+void ShowErrorBox(const UnicodeString& title, const UnicodeString& message, TForm* owner) {
+    null::Current().errorBoxes.push_back({title, message, owner});
+}
+
+void InitializePlatform() {}
+
+void RunMessageLoop(TForm& mainForm) {
+    auto& posted = null::Current().posted;
+    while (mainForm.Visible() && !posted.empty()) {
+        std::function<void()> action = std::move(posted.front());
+        posted.pop_front();
+        Application->Dispatch(action);
+    }
+}
+
+void ShutdownPlatform() {}
+
+UnicodeString ExecutablePath() {
+    return null::Current().executable;
+}
+
+std::optional<std::span<const std::byte>> FindFormResource(std::string_view name) {
+    return FindRegisteredFormResource(name);
+}
+
+void SetCommandLine(int argc, char** argv) {
+    if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
+        null::Current().executable = argv[0];
+    }
+}
+
+} // namespace components::backend

@@ -1,0 +1,90 @@
+// Unit1: the main form's event handlers and the Save and Open commands.
+#include "Unit1.h"
+
+#include "components/Exception.h"
+#include "numbertable/numbertable.h"
+
+#include <string>
+#include <system_error>
+
+TForm1* Form1 = nullptr;
+
+std::int32_t Number = 0;
+std::int32_t Square = 0;
+std::int32_t Cube = 0;
+
+const components::FormClass TForm1::Published{
+    "TForm1",
+    {
+        {"ButtonSave", &TForm1::ButtonSave},
+        {"ButtonOpen", &TForm1::ButtonOpen},
+        {"Memo1", &TForm1::Memo1},
+        {"SaveDialog1", &TForm1::SaveDialog1},
+        {"OpenDialog1", &TForm1::OpenDialog1},
+        {"ButtonSaveClick", &TForm1::ButtonSaveClick},
+        {"ButtonOpenClick", &TForm1::ButtonOpenClick},
+    }};
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {}
+
+void TForm1::ButtonSaveClick(TObject* /*Sender*/) {
+    SaveTable();
+}
+
+void TForm1::ButtonOpenClick(TObject* /*Sender*/) {
+    OpenTable();
+}
+
+namespace {
+
+// "Could not save "/home/ann/table.txt": Permission denied."
+Exception FileError(const char* action, const UnicodeString& fileName, std::error_code error) {
+    std::string reason = error ? error.message() : "Unknown error";
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n' ||
+                               reason.back() == '\r' || reason.back() == ' ')) {
+        reason.pop_back();
+    }
+    return Exception(UnicodeString("Could not ") + action + " \"" + fileName + "\": " +
+                     UnicodeString(reason) + ".");
+}
+
+} // namespace
+
+void SaveTable() {
+    if (!Form1->SaveDialog1->Execute()) {
+        return;
+    }
+    const UnicodeString fileName = Form1->SaveDialog1->FileName;
+    numbertable::OutputFile file(fileName.ToPath());
+    if (!file.is_open()) {
+        throw FileError("save", fileName, file.error());
+    }
+    for (std::int32_t n = 1; n <= numbertable::RowCount; ++n) {
+        numbertable::writeRow(file, n);
+    }
+    file.close();
+    if (file.fail()) {
+        throw FileError("save", fileName, file.error());
+    }
+}
+
+void OpenTable() {
+    if (!Form1->OpenDialog1->Execute()) {
+        return;
+    }
+    const UnicodeString fileName = Form1->OpenDialog1->FileName;
+    numbertable::InputFile file(fileName.ToPath());
+    if (!file.is_open()) {
+        throw FileError("open", fileName, file.error());
+    }
+    // A short or damaged file is no error: a read that fails leaves its number as it was.
+    for (std::int32_t row = 1; row <= numbertable::RowCount; ++row) {
+        numbertable::readNumber(file, Number);
+        numbertable::readNumber(file, Square);
+        numbertable::readNumber(file, Cube);
+        Form1->Memo1->Lines->Append(UnicodeString(Number) + " squared is " + UnicodeString(Square) +
+                                    ".  " + UnicodeString(Number) + " cubed is " +
+                                    UnicodeString(Cube) + ".");
+    }
+    file.close();
+}
