@@ -13,17 +13,16 @@ std::int32_t Number = 0;
 std::int32_t Square = 0;
 std::int32_t Cube = 0;
 
-const components::FormClass TForm1::Published{
-    "TForm1",
-    {
-        {"ButtonSave", &TForm1::ButtonSave},
-        {"ButtonOpen", &TForm1::ButtonOpen},
-        {"Memo1", &TForm1::Memo1},
-        {"SaveDialog1", &TForm1::SaveDialog1},
-        {"OpenDialog1", &TForm1::OpenDialog1},
-        {"ButtonSaveClick", &TForm1::ButtonSaveClick},
-        {"ButtonOpenClick", &TForm1::ButtonOpenClick},
-    }};
+const components::FormClass TForm1::Published{"TForm1",
+                                              {
+                                                  {"ButtonSave", &TForm1::ButtonSave},
+                                                  {"ButtonOpen", &TForm1::ButtonOpen},
+                                                  {"Memo1", &TForm1::Memo1},
+                                                  {"SaveDialog1", &TForm1::SaveDialog1},
+                                                  {"OpenDialog1", &TForm1::OpenDialog1},
+                                                  {"ButtonSaveClick", &TForm1::ButtonSaveClick},
+                                                  {"ButtonOpenClick", &TForm1::ButtonOpenClick},
+                                              }};
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {}
 
@@ -44,8 +43,8 @@ Exception FileError(const char* action, const UnicodeString& fileName, std::erro
                                reason.back() == '\r' || reason.back() == ' ')) {
         reason.pop_back();
     }
-    return Exception(UnicodeString("Could not ") + action + " \"" + fileName + "\": " +
-                     UnicodeString(reason) + ".");
+    return Exception(UnicodeString("Could not ") + action + " \"" + fileName +
+                     "\": " + UnicodeString(reason) + ".");
 }
 
 } // namespace

@@ -5,8 +5,7 @@
 #include "components/Exception.h"
 #include "components/TApplication.h"
 
-PROGRAM_ENTRY_POINT
-{
+PROGRAM_ENTRY_POINT {
     try {
         Application->Initialize();
         Application->MainFormOnTaskBar = true;

@@ -98,9 +98,8 @@ void LoadChild(const formdata::Object& description, const LoadContext& context) 
 
 std::string ResourceName(std::string_view className) {
     std::string name(className);
-    std::ranges::transform(name, name.begin(), [](unsigned char c) {
-        return static_cast<char>(std::toupper(c));
-    });
+    std::ranges::transform(name, name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return name;
 }
 

@@ -64,7 +64,9 @@ TNotifyEvent ToEvent(std::string_view property, const formdata::Value& value,
 }
 
 Names<TColor> ColorNames() {
-    return {{"clBlack", clBlack}, {"clWhite", clWhite}, {"clWindowText", clWindowText},
+    return {{"clBlack", clBlack},
+            {"clWhite", clWhite},
+            {"clWindowText", clWindowText},
             {"clBtnFace", clBtnFace}};
 }
 

@@ -65,54 +65,57 @@ inline PropertyInfo Setter(std::string_view name, PropertyInfo::Setter set) {
     return {name, std::move(set), {}};
 }
 
-template <class C> C& As(TPersistent& object) { return static_cast<C&>(object); }
+template <class C> C& As(TPersistent& object) {
+    return static_cast<C&>(object);
+}
 
 template <class C> PropertyInfo Property(std::string_view name, void (C::*set)(int)) {
     return Setter(name, [name, set](TPersistent& o, const formdata::Value& v, const LoadContext&) {
-                (As<C>(o).*set)(ToInteger(name, v));
-            });
+        (As<C>(o).*set)(ToInteger(name, v));
+    });
 }
 
-template <class C> PropertyInfo Property(std::string_view name, void (C::*set)(const UnicodeString&)) {
+template <class C>
+PropertyInfo Property(std::string_view name, void (C::*set)(const UnicodeString&)) {
     return Setter(name, [name, set](TPersistent& o, const formdata::Value& v, const LoadContext&) {
-                (As<C>(o).*set)(ToText(name, v));
-            });
+        (As<C>(o).*set)(ToText(name, v));
+    });
 }
 
 template <class C> PropertyInfo Property(std::string_view name, UnicodeString C::*field) {
-    return Setter(name, [name, field](TPersistent& o, const formdata::Value& v, const LoadContext&) {
-                As<C>(o).*field = ToText(name, v);
-            });
+    return Setter(name, [name, field](TPersistent& o, const formdata::Value& v,
+                                      const LoadContext&) { As<C>(o).*field = ToText(name, v); });
 }
 
 template <class C> PropertyInfo Property(std::string_view name, void (C::*set)(TNotifyEvent)) {
-    return Setter(name, [name, set](TPersistent& o, const formdata::Value& v, const LoadContext& c) {
-                (As<C>(o).*set)(ToEvent(name, v, c));
-            });
+    return Setter(name,
+                  [name, set](TPersistent& o, const formdata::Value& v, const LoadContext& c) {
+                      (As<C>(o).*set)(ToEvent(name, v, c));
+                  });
 }
 
 template <class C, class E>
 PropertyInfo Property(std::string_view name, void (C::*set)(E), Names<E> names) {
-    return Setter(name, [name, set, names = std::move(names)](TPersistent& o, const formdata::Value& v,
-                                                         const LoadContext&) {
-                (As<C>(o).*set)(ToEnum(name, v, names));
-            });
+    return Setter(name, [name, set, names = std::move(names)](
+                            TPersistent& o, const formdata::Value& v, const LoadContext&) {
+        (As<C>(o).*set)(ToEnum(name, v, names));
+    });
 }
 
 template <class C, class E>
 PropertyInfo Property(std::string_view name, void (C::*set)(EnumSet<E>), Names<E> names) {
-    return Setter(name, [name, set, names = std::move(names)](TPersistent& o, const formdata::Value& v,
-                                                         const LoadContext&) {
-                (As<C>(o).*set)(ToSet(name, v, names));
-            });
+    return Setter(name, [name, set, names = std::move(names)](
+                            TPersistent& o, const formdata::Value& v, const LoadContext&) {
+        (As<C>(o).*set)(ToSet(name, v, names));
+    });
 }
 
 template <class C, class E>
 PropertyInfo Property(std::string_view name, EnumSet<E> C::*field, Names<E> names) {
-    return Setter(name, [name, field, names = std::move(names)](TPersistent& o, const formdata::Value& v,
-                                                           const LoadContext&) {
-                As<C>(o).*field = ToSet(name, v, names);
-            });
+    return Setter(name, [name, field, names = std::move(names)](
+                            TPersistent& o, const formdata::Value& v, const LoadContext&) {
+        As<C>(o).*field = ToSet(name, v, names);
+    });
 }
 
 // A property that is an object with properties of its own, set with dotted names (Font.Name).

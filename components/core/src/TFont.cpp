@@ -40,13 +40,16 @@ const components::ClassInfo& TFont::StaticClass() {
         "TFont",
         nullptr,
         {
-            Property("Charset", &TFont::SetCharset, Names<int>{{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}}),
+            Property("Charset", &TFont::SetCharset,
+                     Names<int>{{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}}),
             Property("Color", &TFont::SetColor, ColorNames()),
             Property("Height", &TFont::SetHeight),
             Property("Name", &TFont::SetName),
             Property("Style", &TFont::SetStyle,
-                     Names<TFontStyle>{{"fsBold", fsBold}, {"fsItalic", fsItalic},
-                                       {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}}),
+                     Names<TFontStyle>{{"fsBold", fsBold},
+                                       {"fsItalic", fsItalic},
+                                       {"fsUnderline", fsUnderline},
+                                       {"fsStrikeOut", fsStrikeOut}}),
         }};
     return info;
 }

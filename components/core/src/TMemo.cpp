@@ -56,8 +56,10 @@ const components::ClassInfo& TMemo::StaticClass() {
         &TControl::StaticClass(),
         {
             Property("ScrollBars", &TMemo::SetScrollBars,
-                     Names<TScrollStyle>{{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal},
-                                         {"ssVertical", ssVertical}, {"ssBoth", ssBoth}}),
+                     Names<TScrollStyle>{{"ssNone", ssNone},
+                                         {"ssHorizontal", ssHorizontal},
+                                         {"ssVertical", ssVertical},
+                                         {"ssBoth", ssBoth}}),
         }};
     return info;
 }

@@ -24,7 +24,7 @@ struct LoadContext {
 
 struct PropertyInfo {
     using Setter = std::function<void(TPersistent& object, const formdata::Value& value,
-                                       const LoadContext& context)>;
+                                      const LoadContext& context)>;
     using ObjectGetter = std::function<TPersistent&(TPersistent& object)>;
 
     std::string_view name;

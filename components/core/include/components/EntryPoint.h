@@ -18,15 +18,17 @@ int RunProgram(int (*program)(), int argc, char** argv);
 #define PROGRAM_ENTRY_POINT int COMPONENTS_ENTRY_POINT_NAME()
 #elif defined(_WIN32)
 struct HINSTANCE__;
-#define PROGRAM_ENTRY_POINT                                                                    \
-    static int ProgramMain();                                                                  \
-    extern "C" int __stdcall WinMain(HINSTANCE__*, HINSTANCE__*, char*, int) {                 \
-        return components::RunProgram(ProgramMain, 0, nullptr);                                \
-    }                                                                                          \
+#define PROGRAM_ENTRY_POINT                                                                        \
+    static int ProgramMain();                                                                      \
+    extern "C" int __stdcall WinMain(HINSTANCE__*, HINSTANCE__*, char*, int) {                     \
+        return components::RunProgram(ProgramMain, 0, nullptr);                                    \
+    }                                                                                              \
     static int ProgramMain()
 #else
-#define PROGRAM_ENTRY_POINT                                                                    \
-    static int ProgramMain();                                                                  \
-    int main(int argc, char** argv) { return components::RunProgram(ProgramMain, argc, argv); } \
+#define PROGRAM_ENTRY_POINT                                                                        \
+    static int ProgramMain();                                                                      \
+    int main(int argc, char** argv) {                                                              \
+        return components::RunProgram(ProgramMain, argc, argv);                                    \
+    }                                                                                              \
     static int ProgramMain()
 #endif

@@ -17,7 +17,9 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
 
     [[nodiscard]] int ComponentCount() const noexcept { return static_cast<int>(owned_.size()); }
-    [[nodiscard]] TComponent* Components(int index) const { return owned_.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] TComponent* Components(int index) const {
+        return owned_.at(static_cast<std::size_t>(index));
+    }
     // Destroys the owned components, the last created first.
     void DestroyComponents();
 

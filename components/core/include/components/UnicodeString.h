@@ -10,9 +10,10 @@ class UnicodeString {
 public:
     UnicodeString() = default;
     // 8-bit text is taken as UTF-8; invalid sequences become U+FFFD.
-    UnicodeString(const char* utf8);      // NOLINT(google-explicit-constructor): literals join with +
+    UnicodeString(const char* utf8); // NOLINT(google-explicit-constructor): literals join with +
     UnicodeString(std::string_view utf8); // NOLINT(google-explicit-constructor)
-    UnicodeString(std::u16string text) : text_(std::move(text)) {} // NOLINT(google-explicit-constructor)
+    UnicodeString(std::u16string text)
+        : text_(std::move(text)) {} // NOLINT(google-explicit-constructor)
     // Decimal text of an integer, as printf's "%i" writes it.
     explicit UnicodeString(std::int32_t value);
 

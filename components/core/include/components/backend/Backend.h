@@ -92,7 +92,7 @@ struct FileDialogRequest {
     enum class Purpose { Open, Save };
     Purpose purpose = Purpose::Open;
     UnicodeString title;
-    UnicodeString fileName; // what the file name field starts with
+    UnicodeString fileName;         // what the file name field starts with
     UnicodeString defaultExtension; // without its leading full stop: "txt"
     std::vector<FileType> fileTypes;
     TOpenOptions options;
