@@ -1,0 +1,132 @@
+// Building a form from its description: components, properties, events, layout and errors.
+#include "TestForm.h"
+
+#include <string>
+
+namespace {
+
+using namespace testform;
+
+TTestForm* TestForm = nullptr;
+
+class FormLoaderTest : public FormTest {};
+
+TEST_F(FormLoaderTest, CreatesTheComponentsAndSetsTheirProperties) {
+    Describe(FullForm());
+    Application->CreateForm(&TestForm);
+
+    EXPECT_EQ(TestForm->Name(), "TestForm");
+    EXPECT_EQ(components::null::Caption(*TestForm), UnicodeString("Test"));
+    EXPECT_EQ(TestForm->ClientWidth(), 200);
+    EXPECT_EQ(TestForm->Font->Name(), UnicodeString("Tahoma"));
+
+    ASSERT_NE(TestForm->Button1, nullptr);
+    EXPECT_EQ(TestForm->Button1->Owner(), TestForm);
+    EXPECT_EQ(TestForm->Button1->Parent(), TestForm);
+    EXPECT_EQ(TestForm->Button1->Name(), "Button1");
+    EXPECT_EQ(components::null::Caption(*TestForm->Button1), UnicodeString("Go"));
+    EXPECT_EQ((std::array{TestForm->Button1->Left(), TestForm->Button1->Top(),
+                          TestForm->Button1->Width(), TestForm->Button1->Height()}),
+              (std::array{10, 20, 30, 40}));
+
+    ASSERT_NE(TestForm->OpenDialog1, nullptr);
+    EXPECT_EQ(TestForm->OpenDialog1->Title, UnicodeString("Pick"));
+    EXPECT_EQ(TestForm->OpenDialog1->Options, TOpenOptions{ofFileMustExist});
+}
+
+TEST_F(FormLoaderTest, BindsEventsToTheFormsHandlers) {
+    Describe(FullForm());
+    Application->CreateForm(&TestForm);
+    components::null::Click(*TestForm->Button1);
+    components::null::Click(*TestForm->Button1);
+    EXPECT_EQ(TestForm->clicks, 2);
+}
+
+TEST_F(FormLoaderTest, OrdersTheControlsByTabOrderAndFocusesTheFirst) {
+    Describe(FullForm()); // the memo comes first in the description, with TabOrder 1
+    Application->CreateForm(&TestForm);
+    const std::vector<components::backend::ControlPeer*> expected{TestForm->Button1->Peer(),
+                                                                  TestForm->Memo1->Peer()};
+    EXPECT_EQ(components::null::TabOrder(*TestForm), expected);
+
+    TestForm->Show();
+    EXPECT_EQ(TestForm->ActiveControl(), TestForm->Button1);
+}
+
+TEST_F(FormLoaderTest, ScalesTheLayoutToTheScreensTextHeight) {
+    components::null::SetScreenTextHeight(26); // twice the designed 13
+    Describe(FullForm());
+    Application->CreateForm(&TestForm);
+    EXPECT_EQ(TestForm->ClientWidth(), 400);
+    EXPECT_EQ(TestForm->ClientHeight(), 200);
+    EXPECT_EQ((std::array{TestForm->Button1->Left(), TestForm->Button1->Top(),
+                          TestForm->Button1->Width(), TestForm->Button1->Height()}),
+              (std::array{20, 40, 60, 80}));
+}
+
+// Each description is wrong in one way; creating the form fails with a clear message and
+// leaves nothing behind.
+TEST_F(FormLoaderTest, RejectsWhatTheFormClassCannotTake) {
+    struct Case {
+        const char* what;
+        std::function<void(Object&)> spoil;
+        std::string message;
+    };
+    auto button = [](Object& form) -> Object& { return form.children[1]; };
+    const Case cases[] = {
+        {"another class", [](Object& f) { f.className = "TOtherForm"; },
+         "The form description \"TTESTFORM\" describes TOtherForm, not TTestForm."},
+        {"unknown component class", [&](Object& f) { button(f).className = "TCheckBox"; },
+         "The form description names the unknown class \"TCheckBox\"."},
+        {"unknown property", [&](Object& f) { button(f).properties[0].name = "Lefty"; },
+         "TButton has no property \"Lefty\"."},
+        {"dotted name into a plain property",
+         [](Object& f) { f.properties[1].name = "ClientWidth.Size"; },
+         "The property \"ClientWidth\" of TForm has no properties of its own."},
+        {"wrong value type", [&](Object& f) { button(f).properties[0].value = Value{u"ten"}; },
+         "The property \"Left\" expects an integer."},
+        {"unknown enumerator",
+         [](Object& f) { f.children[2].properties[0].value = Value{Set{{"ofMagic"}}}; },
+         "The property \"Options\" has no value \"ofMagic\"."},
+        {"no such field", [&](Object& f) { button(f).name = "Button2"; },
+         "TTestForm has no published field \"Button2\"."},
+        {"field of another class", [&](Object& f) { button(f).className = "TMemo"; },
+         "The field \"Button1\" of TTestForm cannot hold a TMemo."},
+        {"no such handler",
+         [&](Object& f) { button(f).properties.back().value = Value{Identifier{"Nothing"}}; },
+         "The event \"OnClick\" names the handler \"Nothing\", which TTestForm does not "
+         "publish."},
+    };
+    for (const Case& c : cases) {
+        Object description = FullForm();
+        c.spoil(description);
+        Describe(description);
+        TestForm = reinterpret_cast<TTestForm*>(this); // anything but null
+        try {
+            Application->CreateForm(&TestForm);
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message().ToUtf8(), c.message) << c.what;
+        }
+        EXPECT_EQ(TestForm, nullptr) << c.what;
+        EXPECT_EQ(Application->ComponentCount(), 0) << c.what;
+        EXPECT_EQ(Application->MainForm(), nullptr) << c.what;
+    }
+}
+
+TEST_F(FormLoaderTest, RejectsADamagedDescription) {
+    static const std::byte garbage[] = {std::byte{'T'}, std::byte{'P'}, std::byte{'F'},
+                                        std::byte{'0'}, std::byte{0x06}};
+    components::FormResourceRegistration registration("TTESTFORM", garbage);
+    try {
+        Application->CreateForm(&TestForm);
+        FAIL() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_TRUE(
+            error.Message().ToUtf8().starts_with("The form description \"TTESTFORM\" is damaged: "))
+            << error.Message().ToUtf8();
+    }
+    EXPECT_EQ(TestForm, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+// UnicodeString: conversions to and from UTF-8, integers and paths.
+#include "components/UnicodeString.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+TEST(UnicodeStringTest, ReadsUtf8AndWritesItBack) {
+    struct Case {
+        const char* utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"", u""},
+        {"Save", u"Save"},
+        {"caf\xC3\xA9", u"caf\u00E9"},
+        {"\xE6\x95\xB0\xE5\xAD\x97.txt", u"\u6570\u5B57.txt"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"}, // outside the BMP: a surrogate pair
+    };
+    for (const Case& c : cases) {
+        const UnicodeString text(c.utf8);
+        EXPECT_EQ(text.view(), c.utf16) << c.utf8;
+        EXPECT_EQ(text.ToUtf8(), c.utf8);
+    }
+}
+
+TEST(UnicodeStringTest, ReplacesMalformedUtf8) {
+    const char* malformed[] = {"\xFF", "\xC3", "\xE6\x95", "\xC0\x80", "\xED\xA0\x80"};
+    for (const char* text : malformed) {
+        EXPECT_EQ(UnicodeString(text).view(), u"\uFFFD") << testing::PrintToString(text);
+    }
+}
+
+TEST(UnicodeStringTest, WritesIntegersAsDecimalText) {
+    EXPECT_EQ(UnicodeString(0).view(), u"0");
+    EXPECT_EQ(UnicodeString(4913).view(), u"4913");
+    EXPECT_EQ(UnicodeString(-2).view(), u"-2");
+    EXPECT_EQ(UnicodeString(INT32_MIN).view(), u"-2147483648");
+}
+
+TEST(UnicodeStringTest, JoinsWithPlus) {
+    const UnicodeString sentence =
+        UnicodeString(3) + " squared is " + UnicodeString(9) + ".  " + UnicodeString(3) + ".";
+    EXPECT_EQ(sentence, UnicodeString("3 squared is 9.  3."));
+}
+
+TEST(UnicodeStringTest, NamesFilesWithTheWholeName) {
+    const UnicodeString name("\xE6\x95\xB0\xE5\xAD\x97.txt");
+    EXPECT_EQ(name.ToPath().u16string(), u"\u6570\u5B57.txt");
+}
+
+} // namespace
