@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs every benchmark executable under <build-dir>/bench and prints their results.
+# Usage: scripts/bench.sh <build-dir> [extra Google Benchmark flags...]
+set -euo pipefail
+
+build=${1:?usage: bench.sh <build-dir> [benchmark flags...]}
+shift
+
+mapfile -t benchmarks < <(find "$build/bench" -name CMakeFiles -prune -o -type f -perm -u+x -print | sort)
+if [ ${#benchmarks[@]} -eq 0 ]; then
+    echo "error: no benchmark executables under $build/bench" >&2
+    exit 1
+fi
+
+for exe in "${benchmarks[@]}"; do
+    echo "== $(basename "$exe")"
+    "$exe" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+done

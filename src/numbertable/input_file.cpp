@@ -1,0 +1,31 @@
+// InputFile: an istream over a TextInputBuffer.
+#include "numbertable/numbertable.h"
+
+#include <locale>
+
+namespace numbertable {
+
+InputFile::InputFile(const std::filesystem::path& name) : std::istream(nullptr) {
+    rdbuf(&buffer_);
+    // The file's text never depends on the program's global locale.
+    imbue(std::locale::classic());
+    if (!buffer_.open(name)) {
+        setstate(failbit);
+    }
+}
+
+bool InputFile::is_open() const {
+    return buffer_.isOpen();
+}
+
+void InputFile::close() {
+    if (!buffer_.close()) {
+        setstate(failbit);
+    }
+}
+
+std::error_code InputFile::error() const {
+    return buffer_.error();
+}
+
+} // namespace numbertable

@@ -1,0 +1,68 @@
+// The number table file: text-mode file streams and the row writer and number reader on top.
+#pragma once
+
+#include "numbertable/text_input_buffer.h"
+#include "numbertable/text_output_buffer.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <system_error>
+
+namespace numbertable {
+
+// Rows 1..RowCount make up a table: "n n*n n*n*n" each.
+inline constexpr std::int32_t RowCount = 17;
+
+// A file written in text mode: each '\n' inserted is stored as CR LF. The file is created or
+// truncated and stays open for other programs to read and write. If it cannot be opened the
+// stream is failed from the start, nothing is ever written and close() fails.
+class OutputFile : public std::ostream {
+public:
+    explicit OutputFile(const std::filesystem::path& name);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool is_open() const;
+    // Flushes and closes; a failed flush or close sets failbit.
+    void close();
+    // The first operating-system error of open, write or close (empty if none), so that the
+    // caller can say why saving failed.
+    std::error_code error() const;
+
+private:
+    detail::TextOutputBuffer buffer_;
+};
+
+// A file read in text mode: every CR byte is dropped wherever it stands and the first Ctrl-Z
+// byte ends the input. The file must exist; otherwise the stream starts failed.
+class InputFile : public std::istream {
+public:
+    explicit InputFile(const std::filesystem::path& name);
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool is_open() const;
+    void close();
+    // The first operating-system error of open, read or close (empty if none).
+    std::error_code error() const;
+
+private:
+    detail::TextInputBuffer buffer_;
+};
+
+// Writes "n n*n n*n*n\n" and flushes, so that the complete row reaches the file in one write.
+// The numbers are formatted here in plain decimal, whatever the stream's flags and locale say.
+// The products are taken in 64-bit arithmetic: exact while |n| <= 2097151, wrapped beyond.
+void writeRow(std::ostream& out, std::int32_t n);
+
+// Extracts one decimal 32-bit integer: skips space, tab, LF, CR, VT and FF, then reads an
+// optional sign directly followed by digits, and stops before the first character that cannot
+// continue the number. Always decimal and always skipping whitespace, whatever the stream's
+// flags or locale, so that a caller's std::hex or std::noskipws cannot change a file's meaning.
+// On failure (no number, a sign without digits, outside the int32 range) the stream is failed
+// and target keeps its value; a stream that is not good() changes nothing.
+void readNumber(std::istream& in, std::int32_t& target);
+
+} // namespace numbertable

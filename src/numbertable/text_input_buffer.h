@@ -1,0 +1,38 @@
+// A stream buffer that reads a file in text mode: CR bytes vanish and Ctrl-Z ends the input.
+#pragma once
+
+#include "numbertable/os_file.h"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <streambuf>
+#include <system_error>
+
+namespace numbertable::detail {
+
+// Reads the binary file in blocks and keeps only the text: every CR byte (0x0D) is dropped
+// wherever it stands, and the first Ctrl-Z byte (0x1A) ends the input for good.
+class TextInputBuffer : public std::streambuf {
+public:
+    TextInputBuffer() = default;
+    TextInputBuffer(const TextInputBuffer&) = delete;
+    TextInputBuffer& operator=(const TextInputBuffer&) = delete;
+    ~TextInputBuffer() override = default;
+
+    bool open(const std::filesystem::path& name);
+    bool isOpen() const { return file_.isOpen(); }
+    bool close();
+    std::error_code error() const { return file_.error(); }
+
+protected:
+    int_type underflow() override;
+
+private:
+    static constexpr std::size_t Capacity = 4096;
+    std::array<char, Capacity> buffer_{};
+    OsFile file_;
+    bool ended_ = false;
+};
+
+} // namespace numbertable::detail

@@ -1,0 +1,44 @@
+// A stream buffer that writes a file in text mode: each '\n' is stored as CR LF.
+#pragma once
+
+#include "numbertable/os_file.h"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <streambuf>
+#include <system_error>
+
+namespace numbertable::detail {
+
+// Collects the characters inserted until a flush (or a full buffer) and hands them to the file in
+// one write, so that a flushed row arrives complete. After a failed write nothing more is written.
+class TextOutputBuffer : public std::streambuf {
+public:
+    TextOutputBuffer();
+    TextOutputBuffer(const TextOutputBuffer&) = delete;
+    TextOutputBuffer& operator=(const TextOutputBuffer&) = delete;
+    ~TextOutputBuffer() override;
+
+    bool open(const std::filesystem::path& name);
+    bool isOpen() const { return file_.isOpen(); }
+    // Flushes and closes; false if this or any earlier write failed.
+    bool close();
+    std::error_code error() const { return file_.error(); }
+
+protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+private:
+    bool flushPending();
+    void resetPutArea();
+
+    static constexpr std::size_t Capacity = 1024;
+    // The put area is the first half; flushing widens each LF to CR LF in place, into the rest.
+    std::array<char, 2 * Capacity> buffer_{};
+    OsFile file_;
+    bool failed_ = false;
+};
+
+} // namespace numbertable::detail

@@ -1,0 +1,168 @@
+// What the files do when the system refuses: missing files, read-only files, a full file limit.
+#include "child_process.h"
+#include "numbertable/numbertable.h"
+#include "table_bytes.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <grp.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace numbertable::test {
+namespace {
+
+constexpr std::int32_t Sentinel = -424242;
+constexpr uid_t Nobody = 65534;
+
+class FileErrors : public ::testing::Test {
+protected:
+    TempDir dir_;
+};
+
+TEST_F(FileErrors, MissingFileForReadingStartsFailed) {
+    InputFile in(dir_.path() / "missing.txt");
+    EXPECT_FALSE(in.is_open());
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(in.error(), std::errc::no_such_file_or_directory);
+
+    std::int32_t target = Sentinel;
+    readNumber(in, target);
+    EXPECT_EQ(target, Sentinel);
+    in.close();
+    EXPECT_TRUE(in.fail());
+}
+
+TEST_F(FileErrors, MissingDirectoryForWritingStartsFailed) {
+    OutputFile out(dir_.path() / "no-such-dir" / "table.txt");
+    EXPECT_FALSE(out.is_open());
+    EXPECT_TRUE(out.fail());
+    EXPECT_EQ(out.error(), std::errc::no_such_file_or_directory);
+    writeRow(out, 1);
+    out.close();
+    EXPECT_TRUE(out.fail());
+}
+
+// Exit codes of the overwrite attempt; 0 means every expectation held.
+enum ReadOnlyResult {
+    Refused = 0,
+    CannotDropPrivileges,
+    CannotReachFile,
+    OpenedAnyway,
+    NotFailed,
+    WrongError,
+    CloseSucceeded,
+};
+
+int tryToOverwrite(const std::filesystem::path& name) {
+    // Reading works, so the path is reachable and only the missing write bit can refuse.
+    const int probe = ::open(name.c_str(), O_RDONLY);
+    if (probe < 0) {
+        return CannotReachFile;
+    }
+    ::close(probe);
+
+    OutputFile out(name);
+    if (out.is_open()) {
+        return OpenedAnyway;
+    }
+    if (!out.fail()) {
+        return NotFailed;
+    }
+    if (out.error() != std::errc::permission_denied) {
+        return WrongError;
+    }
+    for (std::int32_t n = 1; n <= RowCount; ++n) {
+        writeRow(out, n);
+    }
+    out.close();
+    return out.fail() ? Refused : CloseSucceeded;
+}
+
+TEST_F(FileErrors, ReadOnlyFileIsRefusedAndStaysUnchanged) {
+    const auto name = dir_.path() / "readonly.txt";
+    const std::string oldContent = "old content\n";
+    writeBytes(name, oldContent);
+    ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+
+    int result = 0;
+    if (::geteuid() == 0) {
+        // Root writes through mode bits, so the attempt runs as 'nobody' in a child.
+        ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(name.c_str(), Nobody, Nobody), 0);
+        result = exitStatusOfChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+                return static_cast<int>(CannotDropPrivileges);
+            }
+            return tryToOverwrite(name);
+        });
+    } else if (::access(name.c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "the file stays writable for this user despite mode 0444";
+    } else {
+        result = tryToOverwrite(name);
+    }
+    EXPECT_EQ(result, Refused);
+    EXPECT_EQ(readBytes(name), oldContent);
+}
+
+// Exit codes of the write past the file size limit; 0 means every expectation held.
+enum SizeLimitResult {
+    StoppedAtLimit = 0,
+    CannotSetLimit,
+    NotOpened,
+    FailedTooEarly,
+    NotBad,
+    CloseReportedSuccess,
+    NotFileTooLarge,
+};
+
+TEST_F(FileErrors, WriteStopsAtFileSizeLimit) {
+    const auto name = dir_.path() / "limited.txt";
+    constexpr rlim_t Limit = 40; // inside row 5: rows 1-4 take 31 bytes
+    const int result = exitStatusOfChild([&] {
+        // Past the limit the kernel also raises SIGXFSZ, which would kill the child.
+        const rlimit limit{Limit, Limit};
+        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return static_cast<int>(CannotSetLimit);
+        }
+        OutputFile out(name);
+        if (!out.is_open()) {
+            return static_cast<int>(NotOpened);
+        }
+        for (std::int32_t n = 1; n <= 4; ++n) {
+            writeRow(out, n);
+        }
+        if (!out.good()) {
+            return static_cast<int>(FailedTooEarly);
+        }
+        for (std::int32_t n = 5; n <= RowCount; ++n) {
+            writeRow(out, n);
+        }
+        if (!out.bad()) {
+            return static_cast<int>(NotBad);
+        }
+        out.clear();
+        out.close();
+        if (!out.fail()) {
+            return static_cast<int>(CloseReportedSuccess);
+        }
+        return static_cast<int>(out.error() == std::errc::file_too_large ? StoppedAtLimit
+                                                                         : NotFileTooLarge);
+    });
+    EXPECT_EQ(result, StoppedAtLimit);
+
+    // The complete rows stay; the system may have taken part of the row that crossed the limit.
+    const std::string written = readBytes(name);
+    EXPECT_GE(written.size(), 31U);
+    EXPECT_LE(written.size(), Limit);
+    EXPECT_EQ(written, TableBytes.substr(0, written.size()));
+}
+
+} // namespace
+} // namespace numbertable::test
