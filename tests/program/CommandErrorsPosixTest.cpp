@@ -1,0 +1,176 @@
+// Errors that need a changed process (another user, a file size limit): each command runs in
+// a forked child, which sends the error boxes it saw back through a pipe.
+#include "ErrorMessage.h"
+#include "ProgramFixture.h"
+#include "TableText.h"
+#include "numbertable/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <filesystem>
+#include <grp.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace filedemo::test {
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// Exit codes of a child; the messages it saw come back separately.
+enum ChildResult {
+    Ran = 0,
+    CannotSetUp,
+    StateChanged,
+};
+
+struct ChildReport {
+    int status;
+    std::vector<std::string> messages;
+};
+
+// Runs body in a forked child and returns its exit status and the error boxes it showed, one
+// message per line. The body must not use gtest assertions.
+template <typename Body> ChildReport RunInChild(Body body) {
+    std::array<int, 2> pipeEnds{};
+    if (::pipe(pipeEnds.data()) != 0) {
+        return {-1, {}};
+    }
+    const int status = numbertable::test::exitStatusOfChild([&] {
+        ::close(pipeEnds[0]);
+        const int result = body();
+        std::string text;
+        for (const std::string& message : ErrorMessages()) {
+            text += message + '\n';
+        }
+        // Far less than a pipe holds, so the write completes before anyone reads.
+        const bool sent =
+            ::write(pipeEnds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        return sent ? result : static_cast<int>(CannotSetUp);
+    });
+    ::close(pipeEnds[1]);
+    ChildReport report{status, {}};
+    std::string text;
+    std::array<char, 4096> chunk{};
+    for (ssize_t got = 0; (got = ::read(pipeEnds[0], chunk.data(), chunk.size())) > 0;) {
+        text.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    for (std::size_t end = 0; (end = text.find('\n')) != std::string::npos;) {
+        report.messages.push_back(text.substr(0, end));
+        text.erase(0, end + 1);
+    }
+    return report;
+}
+
+// Root opens files whatever their mode says, so the child acts as 'nobody' and the file
+// belongs to 'nobody'; another user runs the child as itself.
+bool PrepareForNobody(const std::filesystem::path& dir, const std::filesystem::path& file,
+                      mode_t mode) {
+    if (::geteuid() == 0) {
+        return ::chmod(dir.c_str(), 0755) == 0 && ::chown(file.c_str(), Nobody, Nobody) == 0 &&
+               ::chmod(file.c_str(), mode) == 0;
+    }
+    return ::chmod(file.c_str(), mode) == 0;
+}
+
+bool BecomeNobody() {
+    if (::geteuid() != 0) {
+        return true;
+    }
+    return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
+}
+
+using CommandErrorsPosix = ProgramTest;
+
+TEST_F(CommandErrorsPosix, SaveOntoReadOnlyFileLeavesItAsItWas) {
+    const auto name = dir_.path() / "readonly.txt";
+    const std::string before = "old content\r\n";
+    WriteBytes(name, before);
+    ASSERT_TRUE(PrepareForNobody(dir_.path(), name, 0444));
+    if (::geteuid() != 0 && ::access(name.c_str(), W_OK) == 0) {
+        GTEST_SKIP() << "the file stays writable for this user despite mode 0444";
+    }
+
+    const ChildReport report = RunInChild([&] {
+        if (!BecomeNobody()) {
+            return static_cast<int>(CannotSetUp);
+        }
+        SaveTo(name);
+        return static_cast<int>(Ran);
+    });
+
+    EXPECT_EQ(report.status, Ran);
+    EXPECT_EQ(report.messages,
+              std::vector<std::string>{CommandError(Command::Save, name, "Permission denied")});
+    EXPECT_EQ(ReadBytes(name), before);
+}
+
+TEST_F(CommandErrorsPosix, OpenUnreadableFileChangesNothing) {
+    const auto name = dir_.path() / "secret.txt";
+    WriteBytes(name, TableBytes);
+    ASSERT_TRUE(PrepareForNobody(dir_.path(), name, 0000));
+    if (::geteuid() != 0 && ::access(name.c_str(), R_OK) == 0) {
+        GTEST_SKIP() << "the file stays readable for this user despite mode 0000";
+    }
+    components::null::Type(*Form1->Memo1, "my note");
+    SetLastRead({7, 8, 9});
+
+    // The child reports through its exit status whether memo and values stayed as they were.
+    const ChildReport report = RunInChild([&] {
+        if (!BecomeNobody()) {
+            return static_cast<int>(CannotSetUp);
+        }
+        OpenFrom(name);
+        const bool unchanged =
+            MemoLines() == std::vector<std::string>{"my note"} && LastRead() == ReadValues{7, 8, 9};
+        return static_cast<int>(unchanged ? Ran : StateChanged);
+    });
+
+    EXPECT_EQ(report.status, Ran);
+    EXPECT_EQ(report.messages,
+              std::vector<std::string>{CommandError(Command::Open, name, "Permission denied")});
+}
+
+// Past the limit write() fails with EFBIG once SIGXFSZ is ignored. Once the limit is lifted
+// again, the next Save in the same window writes the whole table.
+TEST_F(CommandErrorsPosix, SaveThatFailsPartWayShowsFileTooLarge) {
+    const auto limited = dir_.path() / "limited.txt";
+    const auto later = dir_.path() / "later.txt";
+    constexpr rlim_t Limit = 40; // inside row 5: rows 1-4 take 31 bytes
+
+    const ChildReport report = RunInChild([&] {
+        rlimit original{};
+        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::getrlimit(RLIMIT_FSIZE, &original) != 0) {
+            return static_cast<int>(CannotSetUp);
+        }
+        const rlimit small{Limit, original.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) {
+            return static_cast<int>(CannotSetUp);
+        }
+        SaveTo(limited);
+        if (::setrlimit(RLIMIT_FSIZE, &original) != 0) {
+            return static_cast<int>(CannotSetUp);
+        }
+        SaveTo(later);
+        return static_cast<int>(Ran);
+    });
+
+    EXPECT_EQ(report.status, Ran);
+    EXPECT_EQ(report.messages,
+              std::vector<std::string>{CommandError(Command::Save, limited, "File too large")});
+    // The complete rows stay; the system may have taken part of the row that crossed the limit.
+    const std::string written = ReadBytes(limited);
+    EXPECT_GE(written.size(), 31U);
+    EXPECT_LE(written.size(), Limit);
+    EXPECT_EQ(written, TableBytes.substr(0, written.size()));
+    EXPECT_EQ(ReadBytes(later), TableBytes);
+}
+
+} // namespace
+} // namespace filedemo::test
