@@ -6,28 +6,35 @@
 #include "components/TForm.h"
 #include "components/backend/Backend.h"
 
+#include <algorithm>
+
 namespace {
+
+std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separator) {
+    std::vector<std::u16string_view> pieces;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
 
 // "Text|*.txt|All|*.*" → [{Text, [*.txt]}, {All, [*.*]}]; patterns are separated by ';'.
 std::vector<components::backend::FileType> ParseFilter(std::u16string_view filter) {
     std::vector<components::backend::FileType> types;
-    while (!filter.empty()) {
-        const auto bar = filter.find(u'|');
-        const std::u16string_view description = filter.substr(0, bar);
-        std::u16string_view patterns =
-            bar == std::u16string_view::npos ? std::u16string_view() : filter.substr(bar + 1);
-        const auto nextBar = patterns.find(u'|');
-        filter = nextBar == std::u16string_view::npos ? std::u16string_view()
-                                                      : patterns.substr(nextBar + 1);
-        patterns = patterns.substr(0, nextBar);
-        components::backend::FileType type{UnicodeString(std::u16string(description)), {}};
-        while (!patterns.empty()) {
-            const auto semicolon = patterns.find(u';');
-            if (semicolon != 0) {
-                type.patterns.emplace_back(std::u16string(patterns.substr(0, semicolon)));
+    if (filter.empty()) {
+        return types;
+    }
+    const std::vector<std::u16string_view> pieces = Split(filter, u'|');
+    for (std::size_t i = 0; i < pieces.size(); i += 2) {
+        components::backend::FileType type{UnicodeString(std::u16string(pieces[i])), {}};
+        if (i + 1 < pieces.size()) {
+            for (std::u16string_view pattern : Split(pieces[i + 1], u';')) {
+                if (!pattern.empty()) {
+                    type.patterns.push_back(UnicodeString(std::u16string(pattern)));
+                }
             }
-            patterns = semicolon == std::u16string_view::npos ? std::u16string_view()
-                                                              : patterns.substr(semicolon + 1);
         }
         types.push_back(std::move(type));
     }
