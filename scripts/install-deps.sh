@@ -12,7 +12,7 @@ packages=(
     qt6-base-dev libx11-dev xvfb xauth xdotool imagemagick
     # Windows back end: cross compilers, and Wine to run the 64-bit build
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-    wine64 fonts-wine
+    wine64 fonts-wine python3
 )
 
 missing=()

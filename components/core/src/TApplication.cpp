@@ -61,7 +61,7 @@ void TApplication::Dispatch(const std::function<void()>& handler) noexcept {
     }
 }
 
-void TApplication::AddForm(TForm& form) {
+void TApplication::FormCreated(TForm& form) {
     if (mainForm_ == nullptr) {
         mainForm_ = &form;
     }

@@ -47,7 +47,8 @@ protected:
     void ComponentRemoved(TComponent& component) override;
 
 private:
-    void AddForm(TForm& form);
+    // Makes the first form created the main form.
+    void FormCreated(TForm& form);
 
     TForm* mainForm_ = nullptr;
 };
@@ -75,5 +76,5 @@ template <class TFormClass> void TApplication::CreateForm(TFormClass** reference
         delete form;
         throw;
     }
-    AddForm(*form);
+    FormCreated(*form);
 }

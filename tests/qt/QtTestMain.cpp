@@ -1,0 +1,63 @@
+// The Qt tests' main: one QApplication for the run, on the offscreen platform unless the
+// environment names another, with Qt's own dialogs and a private config and runtime folder.
+#include <QApplication>
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A fresh folder for the run: dialogs write their history into the config folder.
+class PrivateFolders {
+public:
+    PrivateFolders() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qt-tests-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::filesystem::filesystem_error(
+                "mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+        }
+        root_ = pattern;
+        const auto config = root_ / "config";
+        const auto runtime = root_ / "runtime";
+        std::filesystem::create_directory(config);
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    PrivateFolders(const PrivateFolders&) = delete;
+    PrivateFolders& operator=(const PrivateFolders&) = delete;
+    PrivateFolders(PrivateFolders&&) = delete;
+    PrivateFolders& operator=(PrivateFolders&&) = delete;
+    ~PrivateFolders() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        ::testing::InitGoogleTest(&argc, argv);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+        }
+        const PrivateFolders folders;
+        // A desktop's own file dialog could not be driven from here.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        const QApplication application(argc, argv);
+        return RUN_ALL_TESTS();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,29 @@
+# Sourced by scripts that need an X display of their own: starts Xvfb on a free display
+# number (Xvfb picks it and reports it on -displayfd) and stops it by its process id.
+#   start_virtual_display WORK_DIR   exports DISPLAY; sets VIRTUAL_DISPLAY_PID
+#   stop_virtual_display             safe to call when nothing was started
+
+VIRTUAL_DISPLAY_PID=""
+
+start_virtual_display() {
+    local work=$1 number=""
+    mkfifo "$work/displayfd"
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/displayfd" \
+        >"$work/xvfb.log" 2>&1 &
+    VIRTUAL_DISPLAY_PID=$!
+    # The number arrives once Xvfb accepts clients; end of file if it failed to start.
+    if ! read -r -t 30 number <"$work/displayfd" || [ -z "$number" ]; then
+        echo "error: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+        return 1
+    fi
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY
+}
+
+stop_virtual_display() {
+    if [ -n "$VIRTUAL_DISPLAY_PID" ]; then
+        kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
+        wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
+        VIRTUAL_DISPLAY_PID=""
+    fi
+}
