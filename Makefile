@@ -1,5 +1,6 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need first.
-.PHONY: all deps build run test test-linux test-asan fuzz bench format tidy clean
+.PHONY: all deps build run test test-linux test-asan fuzz bench format tidy clean \
+        formconv-host build-windows test-windows bench-windows screenshot-windows
 
 JOBS ?= $(shell nproc)
 
@@ -15,7 +16,7 @@ build: deps
 run: build
 	@scripts/run.sh build/dev/src/filedemo
 
-test: test-linux test-asan
+test: test-linux test-asan test-windows
 
 test-linux: build
 	ctest --preset dev -j $(JOBS)
@@ -24,6 +25,32 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Windows: the 32-bit release .exe (build/win32) and the 64-bit build whose tests run under
+# Wine (build/win64). Cross builds run the build machine's formconv, from the dev build.
+formconv-host: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target formconv
+
+build-windows: formconv-host
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS)
+	cmake --preset win64
+	cmake --build --preset win64 -j $(JOBS)
+
+# The 32-bit .exe is checked from Linux (this kernel cannot run it); the 64-bit tests run on
+# a virtual display in a fresh Wine prefix that the script makes and removes.
+test-windows: build-windows
+	python3 tests/win32/check_exe.py --machine x86 build/win32/src/filedemo.exe
+	scripts/with-wine.sh build/win64 ctest --preset win64 -j $(JOBS)
+
+bench-windows: build-windows
+	scripts/with-wine.sh build/win64 scripts/wine64-emulator.sh \
+	    build/win64/tests/win32/filedemo_open_benchmark.exe
+
+# The picture of the Windows build's window, docs/window-windows.png.
+screenshot-windows: build-windows
+	scripts/with-wine.sh build/win64 scripts/windows-screenshot.sh build/win64 docs/window-windows.png
 
 # Runs each fuzz target for a bounded time (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 60

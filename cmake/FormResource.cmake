@@ -1,14 +1,15 @@
 # filedemo_add_form_resource: converts a text form description at build time and embeds it.
 #
 #   filedemo_add_form_resource(TARGET <executable> FORM <path.dfm> NAME <resource name>
-#                              [OUTPUT_VARIABLE <var>])
+#                              [SOURCE] [OUTPUT_VARIABLE <var>])
 #
-# Not on Windows: formconv --cpp generates ${CMAKE_CURRENT_BINARY_DIR}/<NAME>_form.cpp, which
+# Not on Windows, or with SOURCE (a Windows program without a resource script, such as a test
+# on the null back end): formconv --cpp generates <TARGET>_<NAME>_form.cpp, which
 # registers the bytes under NAME at start-up, and the source is added to TARGET. TARGET must be
 # the executable: in a static library, an object file holding nothing but that registration is
 # never referenced, so the linker would drop it.
 #
-# On Windows: formconv generates ${CMAKE_CURRENT_BINARY_DIR}/<NAME>.bin for the resource script
+# Otherwise on Windows: formconv generates ${CMAKE_CURRENT_BINARY_DIR}/<NAME>.bin for the resource script
 # to include as RCDATA. The .bin is added to TARGET's sources so that it is built first; its
 # path is returned in <NAME>_FORM_BINARY (and in OUTPUT_VARIABLE when given) and appended to
 # TARGET's FILEDEMO_FORM_BINARIES property.
@@ -21,7 +22,7 @@ set(FILEDEMO_FORMCONV "" CACHE FILEPATH
     "formconv built for the build machine, used when cross-compiling")
 
 function(filedemo_add_form_resource)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;FORM;NAME;OUTPUT_VARIABLE" "")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "SOURCE" "TARGET;FORM;NAME;OUTPUT_VARIABLE" "")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "filedemo_add_form_resource: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -55,12 +56,14 @@ function(filedemo_add_form_resource)
         set(formconv formconv)
     endif()
 
-    if(WIN32)
+    if(WIN32 AND NOT arg_SOURCE)
+        set(as_resource TRUE)
         set(output ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.bin)
         set(arguments ${arg_FORM} ${output})
         set(comment "Converting form ${arg_NAME} to binary")
     else()
-        set(output ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}_form.cpp)
+        set(as_resource FALSE)
+        set(output ${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}_${arg_NAME}_form.cpp)
         set(arguments --cpp ${arg_NAME} ${arg_FORM} ${output})
         set(comment "Embedding form ${arg_NAME}")
     endif()
@@ -75,7 +78,7 @@ function(filedemo_add_form_resource)
         VERBATIM)
     target_sources(${arg_TARGET} PRIVATE ${output})
 
-    if(WIN32)
+    if(as_resource)
         set_property(TARGET ${arg_TARGET} APPEND PROPERTY FILEDEMO_FORM_BINARIES ${output})
         set(${arg_NAME}_FORM_BINARY ${output} PARENT_SCOPE)
         if(arg_OUTPUT_VARIABLE)

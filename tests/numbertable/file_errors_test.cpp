@@ -1,25 +1,28 @@
 // What the files do when the system refuses: missing files, read-only files, a full file limit.
-#include "child_process.h"
 #include "numbertable/numbertable.h"
 #include "table_bytes.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
+#include <string>
+
+#ifndef _WIN32
+#include "child_process.h"
+
+#include <csignal>
 #include <fcntl.h>
 #include <grp.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace numbertable::test {
 namespace {
 
 constexpr std::int32_t Sentinel = -424242;
-constexpr uid_t Nobody = 65534;
 
 class FileErrors : public ::testing::Test {
 protected:
@@ -48,6 +51,10 @@ TEST_F(FileErrors, MissingDirectoryForWritingStartsFailed) {
     out.close();
     EXPECT_TRUE(out.fail());
 }
+
+// The cases below change the process (user, file size limit) in a forked child: POSIX only.
+#ifndef _WIN32
+constexpr uid_t Nobody = 65534;
 
 // Exit codes of the overwrite attempt; 0 means every expectation held.
 enum ReadOnlyResult {
@@ -163,6 +170,8 @@ TEST_F(FileErrors, WriteStopsAtFileSizeLimit) {
     EXPECT_LE(written.size(), Limit);
     EXPECT_EQ(written, TableBytes.substr(0, written.size()));
 }
+
+#endif // _WIN32
 
 } // namespace
 } // namespace numbertable::test

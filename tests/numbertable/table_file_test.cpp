@@ -54,9 +54,14 @@ TEST_F(TableFile, NonLatinNameWritesAndReadsBack) {
     const auto name = dir_.path() / std::filesystem::path(u8"\u6570\u5b57.txt");
     writeTable(name);
 
-    // The name on disk is the UTF-8 spelling, not a narrowed or escaped one.
+    // The name on disk is the UTF-8 (POSIX) or UTF-16 (Windows) spelling, not a narrowed or
+    // escaped one.
     const auto entry = std::filesystem::directory_iterator(dir_.path())->path().filename();
+#ifdef _WIN32
+    EXPECT_EQ(entry.native(), L"\u6570\u5b57.txt");
+#else
     EXPECT_EQ(entry.native(), "\xe6\x95\xb0\xe5\xad\x97.txt");
+#endif
     EXPECT_EQ(readBytes(name), TableBytes);
 
     InputFile in(name);

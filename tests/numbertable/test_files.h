@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdlib.h>
 #include <string>
 #include <string_view>
@@ -16,11 +17,20 @@ namespace numbertable::test {
 class TempDir {
 public:
     TempDir() {
+#if defined(_WIN32)
+        // No mkdtemp: random names until one is new.
+        std::random_device random;
+        do {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("numbertable-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
+#else
         std::string name = (std::filesystem::temp_directory_path() / "numbertable-XXXXXX").string();
         if (::mkdtemp(name.data()) == nullptr) {
             throw std::system_error(errno, std::generic_category(), "mkdtemp");
         }
         path_ = name;
+#endif
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

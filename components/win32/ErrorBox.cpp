@@ -1,0 +1,18 @@
+// ShowErrorBox: a modal message box with the error icon, owned by the form's window.
+#include "FormWindow.h"
+#include "WideText.h"
+#include "components/TForm.h"
+
+namespace components::backend {
+
+void ShowErrorBox(const UnicodeString& title, const UnicodeString& message, TForm* owner) {
+    HWND ownerWindow = nullptr;
+    if (owner != nullptr) {
+        if (const auto* form = dynamic_cast<const win32::FormWindow*>(&owner->Peer())) {
+            ownerWindow = form->Handle();
+        }
+    }
+    ::MessageBoxW(ownerWindow, win32::Wide(message), win32::Wide(title), MB_OK | MB_ICONERROR);
+}
+
+} // namespace components::backend

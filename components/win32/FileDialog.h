@@ -1,0 +1,22 @@
+// The two kinds of file dialog: the COM dialog (Windows Vista and later) and the classic one.
+#pragma once
+
+#include "Win32Api.h"
+#include "components/backend/Backend.h"
+
+#include <optional>
+
+namespace components::win32 {
+
+struct FileDialogOutcome {
+    bool available = true;               // false: this kind of dialog cannot be created here
+    std::optional<UnicodeString> chosen; // the full path, or nothing when cancelled
+};
+
+// Shows IFileSaveDialog / IFileOpenDialog. Throws Exception when the dialog fails.
+FileDialogOutcome ShowComFileDialog(const backend::FileDialogRequest& request, HWND owner);
+// Shows GetSaveFileNameW / GetOpenFileNameW. Throws Exception when the dialog fails.
+std::optional<UnicodeString> ShowClassicFileDialog(const backend::FileDialogRequest& request,
+                                                   HWND owner);
+
+} // namespace components::win32

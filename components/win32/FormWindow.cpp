@@ -1,0 +1,303 @@
+// FormWindow: creation, size, colour, font, tab order and the messages of a form's window.
+#include "FormWindow.h"
+
+#include "ChildWindow.h"
+#include "WideText.h"
+#include "WindowClass.h"
+#include "components/Exception.h"
+#include "components/TApplication.h"
+#include "components/TForm.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace components::win32 {
+
+namespace {
+
+constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD FormExtendedStyle = 0;
+constexpr int DesignPixelsPerInch = 96;
+
+int ScreenPixelsPerInch() {
+    const HDC screen = ::GetDC(nullptr);
+    const int pixelsPerInch = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen != nullptr) {
+        ::ReleaseDC(nullptr, screen);
+    }
+    return pixelsPerInch > 0 ? pixelsPerInch : DesignPixelsPerInch;
+}
+
+// The font's height in this screen's pixels: the form stores it for 96 pixels per inch.
+HFONT CreateFormFont(const TFont& font) {
+    LOGFONTW description{};
+    description.lfHeight = ::MulDiv(font.Height(), ScreenPixelsPerInch(), DesignPixelsPerInch);
+    description.lfWeight = font.Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    description.lfItalic = font.Style().Contains(fsItalic) ? TRUE : FALSE;
+    description.lfUnderline = font.Style().Contains(fsUnderline) ? TRUE : FALSE;
+    description.lfStrikeOut = font.Style().Contains(fsStrikeOut) ? TRUE : FALSE;
+    description.lfCharSet = static_cast<BYTE>(font.Charset());
+    description.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    description.lfQuality = DEFAULT_QUALITY;
+    description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    const std::u16string_view name = font.Name().view().substr(0, LF_FACESIZE - 1);
+    std::copy(name.begin(), name.end(), std::begin(description.lfFaceName));
+    return ::CreateFontIndirectW(&description);
+}
+
+// The height of a line of text in the font: the character cell, tmHeight.
+int LineHeight(HWND window, HFONT font) {
+    const HDC dc = ::GetDC(window);
+    if (dc == nullptr) {
+        return 0;
+    }
+    const HGDIOBJ previous = ::SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    const bool measured = ::GetTextMetricsW(dc, &metrics) != FALSE;
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(window, dc);
+    return measured ? static_cast<int>(metrics.tmHeight) : 0;
+}
+
+BOOL CALLBACK SetChildFont(HWND child, LPARAM font) noexcept {
+    ::SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+    return TRUE;
+}
+
+// The first Show of the process uses the show state its starter asked for (STARTUPINFO).
+int NextShowCommand() {
+    static bool firstShow = true;
+    return std::exchange(firstShow, false) ? SW_SHOWDEFAULT : SW_SHOW;
+}
+
+} // namespace
+
+FormWindow::FormWindow(TForm& form) : form_(form) {
+    // The window system chooses the place; the size follows from the client size.
+    ::CreateWindowExW(FormExtendedStyle, FormWindowClass(), L"", FormStyle, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                      ::GetModuleHandleW(nullptr), this);
+    if (window_ == nullptr) {
+        throw Exception("The form's window could not be created.");
+    }
+}
+
+FormWindow::~FormWindow() {
+    if (window_ != nullptr) {
+        ::DestroyWindow(window_);
+    }
+    if (font_ != nullptr) {
+        ::DeleteObject(font_);
+    }
+    ReleaseBackground();
+}
+
+void FormWindow::SetBounds(const backend::Bounds& bounds) {
+    ::SetWindowPos(window_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool FormWindow::Focused() const {
+    return window_ != nullptr && ::GetFocus() == window_;
+}
+
+void FormWindow::SetFocus() {
+    ::SetFocus(window_);
+}
+
+void FormWindow::SetCaption(const UnicodeString& caption) {
+    ::SetWindowTextW(window_, Wide(caption));
+}
+
+void FormWindow::SetClientSize(int width, int height) {
+    RECT frame{0, 0, width, height};
+    ::AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExtendedStyle);
+    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int FormWindow::ClientWidth() const {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    return client.right - client.left;
+}
+
+int FormWindow::ClientHeight() const {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    return client.bottom - client.top;
+}
+
+void FormWindow::SetColor(TColor color) {
+    ReleaseBackground();
+    const auto value = static_cast<std::uint32_t>(color);
+    constexpr std::uint32_t SystemColorFlag = 0xFF000000U;
+    if ((value & SystemColorFlag) == SystemColorFlag) {
+        background_ = ::GetSysColorBrush(static_cast<int>(value & 0xFFU));
+        ownsBackground_ = false;
+    } else {
+        background_ = ::CreateSolidBrush(value & 0x00FFFFFFU);
+        ownsBackground_ = true;
+    }
+    ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void FormWindow::SetFont(const TFont& font) {
+    const HFONT created = CreateFormFont(font);
+    if (created == nullptr) {
+        return; // the controls keep the font they have
+    }
+    const HFONT previous = std::exchange(font_, created);
+    textHeight_ = LineHeight(window_, font_);
+    ::EnumChildWindows(window_, &SetChildFont, reinterpret_cast<LPARAM>(font_));
+    if (previous != nullptr) {
+        ::DeleteObject(previous);
+    }
+}
+
+void FormWindow::SetTabOrder(std::span<backend::ControlPeer* const> controls) {
+    // The dialog manager's Tab key follows the children's z-order: first in order on top.
+    HWND previous = HWND_TOP;
+    for (backend::ControlPeer* control : controls) {
+        const auto* child = dynamic_cast<const ChildWindow*>(control);
+        if (child == nullptr || child->Handle() == nullptr) {
+            continue;
+        }
+        ::SetWindowPos(child->Handle(), previous, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = child->Handle();
+    }
+}
+
+void FormWindow::Show() {
+    ::ShowWindow(window_, NextShowCommand());
+    ::UpdateWindow(window_);
+}
+
+void FormWindow::Close() {
+    if (window_ != nullptr) {
+        ::SendMessageW(window_, WM_CLOSE, 0, 0);
+    }
+}
+
+bool FormWindow::Visible() const {
+    return window_ != nullptr && ::IsWindowVisible(window_) != FALSE;
+}
+
+int FormWindow::AddCommand(std::function<void()> handler) {
+    const int id = NewControlId();
+    commands_.emplace(id, std::move(handler));
+    return id;
+}
+
+void FormWindow::RemoveCommand(int id) noexcept {
+    commands_.erase(id);
+}
+
+LRESULT CALLBACK FormWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) noexcept {
+    FormWindow* self = nullptr;
+    if (message == WM_NCCREATE) {
+        // The object comes with the window's creation and stays in its user data.
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        self = static_cast<FormWindow*>(creation->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else {
+        self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    if (self == nullptr) {
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    const HWND window = window_;
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(wParam, lParam);
+        return 0;
+    case WM_ERASEBKGND:
+        PaintBackground(reinterpret_cast<HDC>(wParam));
+        return 1;
+    case WM_ACTIVATE:
+        OnActivate(wParam);
+        if (LOWORD(wParam) != WA_INACTIVE && lastFocus_ != nullptr) {
+            return 0; // the focus went back to the control that had it
+        }
+        break;
+    case WM_SETFOCUS:
+        if (lastFocus_ != nullptr && ::IsWindow(lastFocus_) != FALSE) {
+            ::SetFocus(lastFocus_);
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        // Closing the main form's window ends the message loop, and so the program.
+        if (Application->MainForm() == &form_) {
+            ::PostQuitMessage(0);
+        }
+        break;
+    case WM_NCDESTROY:
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        window_ = nullptr;
+        lastFocus_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) noexcept {
+    const auto sender = reinterpret_cast<HWND>(lParam);
+    const int id = LOWORD(wParam);
+    if (HIWORD(wParam) != BN_CLICKED || sender == nullptr || ::GetDlgItem(window_, id) != sender) {
+        return;
+    }
+    const auto found = commands_.find(id);
+    if (found == commands_.end()) {
+        return;
+    }
+    // A copy: the handler may destroy the control and so remove its own entry.
+    std::function<void()> handler;
+    Application->Dispatch([&] {
+        handler = found->second;
+        handler();
+    });
+}
+
+void FormWindow::OnActivate(WPARAM wParam) noexcept {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(window_, focus) != FALSE) {
+            lastFocus_ = focus;
+        }
+    } else if (lastFocus_ != nullptr) {
+        if (::IsWindow(lastFocus_) != FALSE && ::IsChild(window_, lastFocus_) != FALSE) {
+            ::SetFocus(lastFocus_);
+        } else {
+            lastFocus_ = nullptr;
+        }
+    }
+}
+
+void FormWindow::PaintBackground(HDC dc) const noexcept {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    ::FillRect(dc, &client,
+               background_ != nullptr ? background_ : ::GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void FormWindow::ReleaseBackground() noexcept {
+    if (ownsBackground_ && background_ != nullptr) {
+        ::DeleteObject(background_);
+    }
+    background_ = nullptr;
+    ownsBackground_ = false;
+}
+
+} // namespace components::win32

@@ -1,0 +1,116 @@
+// MemoWindow: the EDIT control's lines, appending without rewriting, and its scroll bars.
+#include "MemoWindow.h"
+
+#include "FormWindow.h"
+#include "WideText.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace components::win32 {
+
+namespace {
+
+constexpr std::wstring_view LineBreak = L"\r\n";
+
+// No ES_AUTOHSCROLL and no horizontal scrolling: long lines wrap.
+constexpr DWORD MemoStyle = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+
+DWORD ScrollBarStyle(TScrollStyle scrollBars) {
+    switch (scrollBars) {
+    case ssVertical:
+        return WS_VSCROLL;
+    case ssHorizontal:
+        return WS_HSCROLL;
+    case ssBoth:
+        return WS_VSCROLL | WS_HSCROLL;
+    case ssNone:
+        break;
+    }
+    return 0;
+}
+
+std::vector<std::wstring_view> Lines(const std::wstring& text) {
+    std::vector<std::wstring_view> lines;
+    if (text.empty()) {
+        return lines;
+    }
+    std::wstring_view rest = text;
+    for (auto end = rest.find(LineBreak); end != std::wstring_view::npos;
+         end = rest.find(LineBreak)) {
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + LineBreak.size());
+    }
+    lines.push_back(rest);
+    return lines;
+}
+
+// A multi-line EDIT takes every key, Tab too; without it, Tab and Shift+Tab go on to the
+// next control like everywhere else on the form.
+LRESULT CALLBACK PassTabOn(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                           DWORD_PTR /*data*/) noexcept {
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = ::DefSubclassProc(edit, message, wParam, lParam);
+        const auto* key = reinterpret_cast<const MSG*>(lParam);
+        if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB) {
+            code &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+        }
+        return code;
+    }
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(edit, &PassTabOn, 0);
+    }
+    return ::DefSubclassProc(edit, message, wParam, lParam);
+}
+
+} // namespace
+
+MemoWindow::MemoWindow(FormWindow& form)
+    : ChildPeer(form, L"EDIT", MemoStyle, WS_EX_CLIENTEDGE, form.NewControlId()) {
+    SetUpEdit();
+}
+
+void MemoWindow::SetUpEdit() {
+    // The default limit (about 30,000 characters) would silently refuse later appends.
+    ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+    ::SetWindowSubclass(Handle(), &PassTabOn, 0, 0);
+}
+
+int MemoWindow::LineCount() const {
+    return static_cast<int>(Lines(WindowText(Handle())).size());
+}
+
+UnicodeString MemoWindow::Line(int index) const {
+    const std::wstring text = WindowText(Handle());
+    const std::vector<std::wstring_view> lines = Lines(text);
+    if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) {
+        throw std::out_of_range("MemoWindow::Line: no line with that index");
+    }
+    return FromWide(lines[static_cast<std::size_t>(index)]);
+}
+
+void MemoWindow::AppendLine(const UnicodeString& line) {
+    // Replacing the empty selection at the end adds the text without copying what is there,
+    // so the time does not grow with the memo's length.
+    const HWND edit = Handle();
+    const int length = ::GetWindowTextLengthW(edit);
+    std::wstring addition;
+    if (length > 0) {
+        addition = LineBreak;
+    }
+    addition += Wide(line);
+    ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+    ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(addition.c_str()));
+}
+
+void MemoWindow::SetScrollBars(TScrollStyle scrollBars) {
+    // The EDIT control reads its scroll bar styles when it is created.
+    const DWORD style = MemoStyle | ScrollBarStyle(scrollBars);
+    if (style != Style()) {
+        Recreate(style, ExtendedStyle());
+        SetUpEdit();
+    }
+}
+
+} // namespace components::win32

@@ -1,0 +1,65 @@
+// The Win32 back end: raw Win32 windows for the component layer, built with mingw-w64.
+//
+//  [x] Form: top-level WS_OVERLAPPEDWINDOW, designed client size, caption, place chosen by
+//      the system, clBtnFace or any colour, the form's font scaled to the screen's DPI
+//  [x] Button: BUTTON push button; a click (mouse, Space, Enter) raises OnClick
+//  [x] Memo: multi-line word-wrapping EDIT, no text limit, lines appended in constant time,
+//      logical lines (CR LF) counted and read, vertical/horizontal scroll bars
+//  [x] Focus on the first control at start, Tab order through the dialog manager (Tab also
+//      leaves the memo rather than typing a tab character)
+//  [x] File dialogs: COM (Vista and later), classic GetOpen/GetSaveFileNameW otherwise
+//  [x] Error box: MessageBoxW with the error icon, owned by the main window
+//  [x] Form descriptions as RCDATA resources; the icon MAINICON on the forms' windows
+//  [x] No exception crosses a window procedure: callbacks go through Application->Dispatch
+//  [ ] Font colour of the controls (they draw with the system's text colour)
+//  [ ] Forms that move their controls when resized (the controls keep their places)
+#include "ButtonWindow.h"
+#include "FormWindow.h"
+#include "MemoWindow.h"
+#include "WindowClass.h"
+#include "components/backend/Backend.h"
+
+namespace components::backend {
+
+namespace {
+bool comInitialized = false;
+bool platformInitialized = false;
+} // namespace
+
+std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) {
+    return std::make_unique<win32::FormWindow>(form);
+}
+
+std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent) {
+    return std::make_unique<win32::ButtonWindow>(button, dynamic_cast<win32::FormWindow&>(parent));
+}
+
+std::unique_ptr<MemoPeer> CreateMemoPeer(TMemo& /*memo*/, FormPeer& parent) {
+    return std::make_unique<win32::MemoWindow>(dynamic_cast<win32::FormWindow&>(parent));
+}
+
+void InitializePlatform() {
+    if (platformInitialized) {
+        return;
+    }
+    platformInitialized = true;
+    // The file dialogs are COM objects that want a single-threaded apartment.
+    comInitialized =
+        SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    win32::FormWindowClass();
+}
+
+void ShutdownPlatform() {
+    if (comInitialized) {
+        ::CoUninitialize();
+        comInitialized = false;
+    }
+    platformInitialized = false;
+}
+
+// The command line is the system's (GetCommandLineW); nothing needs it handed over.
+void SetCommandLine(int /*argc*/, char** /*argv*/) {}
+
+} // namespace components::backend

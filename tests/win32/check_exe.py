@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Checks a Windows build of filedemo from Linux by reading its PE headers and resources.
+
+Usage: check_exe.py --machine {x86,x86_64} filedemo.exe
+
+It must be a GUI program for that processor, with the application manifest (common controls
+6.0.0.0, asInvoker) as resource 1 of type RT_MANIFEST, the icon MAINICON, and the binary form
+description TFORM1 as RCDATA beginning with its signature TPF0.
+"""
+import argparse
+import struct
+import sys
+
+RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_MANIFEST = 3, 10, 14, 24
+MACHINES = {"x86": (0x14C, 0x10B), "x86_64": (0x8664, 0x20B)}  # machine, optional magic
+GUI_SUBSYSTEM = 2
+
+
+class PeFile:
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise ValueError("not an MZ executable")
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        self.machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        optional = pe + 24
+        self.magic = struct.unpack_from("<H", data, optional)[0]
+        self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
+        directories = optional + (96 if self.magic == 0x10B else 112)
+        self.resource_rva, _ = struct.unpack_from("<II", data, directories + 2 * 8)
+        self.sections = []
+        for i in range(sections):
+            header = optional + optional_size + 40 * i
+            virtual_size, rva, raw_size, raw_offset = struct.unpack_from("<IIII", data, header + 8)
+            self.sections.append((rva, max(virtual_size, raw_size), raw_offset))
+
+    def offset(self, rva):
+        for start, size, raw in self.sections:
+            if start <= rva < start + size:
+                return raw + rva - start
+        raise ValueError(f"address 0x{rva:x} is in no section")
+
+    def resources(self):
+        """{(type, name): bytes} with numeric or string types and names, first language."""
+        if self.resource_rva == 0:
+            return {}
+        base = self.offset(self.resource_rva)
+
+        def entries(directory):
+            named, numbered = struct.unpack_from("<HH", self.data, base + directory + 12)
+            for i in range(named + numbered):
+                key, target = struct.unpack_from("<II", self.data, base + directory + 16 + 8 * i)
+                if key & 0x80000000:
+                    at = base + (key & 0x7FFFFFFF)
+                    length = struct.unpack_from("<H", self.data, at)[0]
+                    key = self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+                yield key, target
+
+        found = {}
+        for kind, names in entries(0):
+            for name, languages in entries(names & 0x7FFFFFFF):
+                _, leaf = next(entries(languages & 0x7FFFFFFF))
+                rva, size = struct.unpack_from("<II", self.data, base + leaf)
+                start = self.offset(rva)
+                found[(kind, name)] = self.data[start:start + size]
+        return found
+
+
+def problems(path, machine):
+    with open(path, "rb") as file:
+        pe = PeFile(file.read())
+    expected_machine, expected_magic = MACHINES[machine]
+    if pe.machine != expected_machine or pe.magic != expected_magic:
+        yield f"machine 0x{pe.machine:x} / optional header 0x{pe.magic:x}, expected {machine}"
+    if pe.subsystem != GUI_SUBSYSTEM:
+        yield f"subsystem {pe.subsystem}, expected {GUI_SUBSYSTEM} (Windows GUI)"
+    resources = pe.resources()
+    manifest = resources.get((RT_MANIFEST, 1), b"").decode("utf-8", "replace")
+    for request in ('name="Microsoft.Windows.Common-Controls"', 'version="6.0.0.0"',
+                    'level="asInvoker"'):
+        if request not in manifest:
+            yield f"the manifest (RT_MANIFEST 1) lacks {request}"
+    if (RT_GROUP_ICON, "MAINICON") not in resources:
+        yield "no icon MAINICON"
+    if not any(kind == RT_ICON for kind, _ in resources):
+        yield "no icon images"
+    if not resources.get((RT_RCDATA, "TFORM1"), b"").startswith(b"TPF0"):
+        yield "no RCDATA TFORM1 beginning with TPF0"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
+    parser.add_argument("exe")
+    arguments = parser.parse_args()
+    found = list(problems(arguments.exe, arguments.machine))
+    for problem in found:
+        print(f"{arguments.exe}: {problem}", file=sys.stderr)
+    if not found:
+        print(f"{arguments.exe}: {arguments.machine} GUI program with manifest, MAINICON, TFORM1")
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,107 @@
+// The classic file dialogs, which the program falls back to where the COM dialogs cannot be
+// created: the test hides the COM dialogs' class registrations while it runs.
+#include "Driver.h"
+#include "numbertable/table_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace driver {
+namespace {
+
+using numbertable::test::TableBytes;
+
+// Moves the registrations of CLSID_FileOpenDialog and CLSID_FileSaveDialog aside (to the
+// current user's key), so that CoCreateInstance fails; puts them back when destroyed.
+class HiddenComDialogs {
+public:
+    HiddenComDialogs() {
+        for (const wchar_t* clsid : Classes) {
+            HKEY registered = nullptr;
+            if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, ClassKey(clsid).c_str(), 0, KEY_READ,
+                                &registered) != ERROR_SUCCESS) {
+                Fail("the COM dialog class is not registered");
+            }
+            HKEY backup = nullptr;
+            ::RegCreateKeyExW(HKEY_CURRENT_USER, BackupKey(clsid).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &backup, nullptr);
+            const LSTATUS copied = ::RegCopyTreeW(registered, nullptr, backup);
+            ::RegCloseKey(backup);
+            ::RegCloseKey(registered);
+            if (copied != ERROR_SUCCESS ||
+                ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassKey(clsid).c_str()) != ERROR_SUCCESS) {
+                Fail("cannot move the COM dialog class registration aside");
+            }
+        }
+    }
+    HiddenComDialogs(const HiddenComDialogs&) = delete;
+    HiddenComDialogs& operator=(const HiddenComDialogs&) = delete;
+    ~HiddenComDialogs() {
+        for (const wchar_t* clsid : Classes) {
+            HKEY backup = nullptr;
+            HKEY restored = nullptr;
+            if (::RegOpenKeyExW(HKEY_CURRENT_USER, BackupKey(clsid).c_str(), 0, KEY_READ,
+                                &backup) != ERROR_SUCCESS) {
+                continue;
+            }
+            ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, ClassKey(clsid).c_str(), 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &restored, nullptr);
+            ::RegCopyTreeW(backup, nullptr, restored);
+            ::RegCloseKey(restored);
+            ::RegCloseKey(backup);
+            ::RegDeleteTreeW(HKEY_CURRENT_USER, BackupKey(clsid).c_str());
+        }
+    }
+
+private:
+    static constexpr const wchar_t* Classes[] = {
+        L"{DC1C5A9C-E88A-4DDE-A5A1-60F82A20AEF7}", // CLSID_FileOpenDialog
+        L"{C0B4E2F3-BA21-4773-8DBA-335EC946EB8B}", // CLSID_FileSaveDialog
+    };
+    static std::wstring ClassKey(const wchar_t* clsid) {
+        return std::wstring(L"Software\\Classes\\CLSID\\") + clsid;
+    }
+    static std::wstring BackupKey(const wchar_t* clsid) {
+        return std::wstring(L"Software\\filedemo-tests\\hidden-classes\\") + clsid;
+    }
+};
+
+TEST(ClassicDialogTest, SaveAndOpenWorkThroughTheClassicDialogs) {
+    TempFolder folder;
+    const auto table = folder.Path() / L"table.txt";
+    HiddenComDialogs hidden;
+    FileDemo program;
+
+    Click(program.SaveButton());
+    HWND dialog = WaitForOwnedDialog(program.Main(), SaveTitle);
+    EXPECT_TRUE(IsClassicFileDialog(dialog));
+    ConfirmFileDialog(dialog, (folder.Path() / L"table").wstring()); // gets ".txt"
+    WaitUntilGone(dialog);
+    program.WaitUntilIdle();
+    EXPECT_EQ(ReadFileBytes(table), TableBytes);
+
+    // Saving again over it asks first.
+    WriteFileBytes(table, "old contents");
+    dialog = program.StartSave(table.wstring());
+    const HWND question = WaitForOwnedDialog(dialog);
+    Click(::GetDlgItem(question, IDYES));
+    WaitUntilGone(dialog);
+    program.WaitUntilIdle();
+    EXPECT_EQ(ReadFileBytes(table), TableBytes);
+
+    Click(program.OpenButton());
+    dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
+    EXPECT_TRUE(IsClassicFileDialog(dialog));
+    ConfirmFileDialog(dialog, table.wstring());
+    WaitUntilGone(dialog);
+    program.WaitUntilIdle();
+    const std::wstring text = TextOf(program.Memo());
+    EXPECT_EQ(text.rfind(L"1 squared is 1.  1 cubed is 1.\r\n2 squared is 4.", 0), 0U);
+    EXPECT_EQ(text.size() - text.rfind(L"17 squared is 289.  17 cubed is 4913."),
+              std::wstring(L"17 squared is 289.  17 cubed is 4913.").size());
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+} // namespace
+} // namespace driver

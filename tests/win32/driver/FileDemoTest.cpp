@@ -1,0 +1,279 @@
+// filedemo.exe driven from outside as a person would use it: its window, Save, Open, the
+// overwrite question, the error box, many Opens, and closing with exit code 0.
+#include "Driver.h"
+#include "numbertable/table_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace driver {
+namespace {
+
+using numbertable::test::TableBytes;
+
+constexpr int RowCount = 17;
+
+// "3 squared is 9.  3 cubed is 27." for n = 1..17, as the memo shows a table's rows.
+std::vector<std::wstring> TableSentences() {
+    std::vector<std::wstring> sentences;
+    for (int n = 1; n <= RowCount; ++n) {
+        sentences.push_back(std::to_wstring(n) + L" squared is " + std::to_wstring(n * n) + L".  " +
+                            std::to_wstring(n) + L" cubed is " + std::to_wstring(n * n * n) + L".");
+    }
+    return sentences;
+}
+
+// The memo's text split into lines at CR LF; an empty text has none.
+std::vector<std::wstring> Lines(const std::wstring& text) {
+    std::vector<std::wstring> lines;
+    if (text.empty()) {
+        return lines;
+    }
+    std::size_t start = 0;
+    for (auto end = text.find(L"\r\n"); end != std::wstring::npos;
+         end = text.find(L"\r\n", start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The height of a line in the form's font (Tahoma, 11 pixels at 96 DPI) on this display,
+// measured as the program measures it.
+int ScreenTextHeight() {
+    const HDC screen = ::GetDC(nullptr);
+    const HFONT font =
+        ::CreateFontW(-::MulDiv(11, ::GetDeviceCaps(screen, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL,
+                      FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    const HGDIOBJ previous = ::SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(screen, &metrics);
+    ::SelectObject(screen, previous);
+    ::DeleteObject(font);
+    ::ReleaseDC(nullptr, screen);
+    return static_cast<int>(metrics.tmHeight);
+}
+
+RECT ClientBounds(HWND control, HWND parent) {
+    RECT bounds{};
+    ::GetWindowRect(control, &bounds);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+HWND FocusOf(const FileDemo& program) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetGUIThreadInfo(program.ThreadId(), &info);
+    return info.hwndFocus;
+}
+
+// The key arrives as a posted message, which the program's message loop handles.
+void PressTab(const FileDemo& program) {
+    const HWND focus = FocusOf(program);
+    ::PostMessageW(focus, WM_KEYDOWN, VK_TAB, 0);
+    ::PostMessageW(focus, WM_KEYUP, VK_TAB, 0);
+}
+
+LONG_PTR StyleOf(HWND window) {
+    return ::GetWindowLongPtrW(window, GWL_STYLE);
+}
+
+class FileDemoTest : public ::testing::Test {
+protected:
+    TempFolder folder_;
+    std::filesystem::path table_ = folder_.Path() / L"table.txt";
+};
+
+TEST_F(FileDemoTest, WindowHasTheDesignedLayoutScaledToTheFont) {
+    FileDemo program;
+    // The layout was designed for a text height of 13; the form scales it to this screen's.
+    const int textHeight = ScreenTextHeight();
+    auto scaled = [textHeight](int value) { return value * textHeight / 13; };
+    RECT client{};
+    ::GetClientRect(program.Main(), &client);
+    EXPECT_EQ(client.right, scaled(394));
+    EXPECT_EQ(client.bottom, scaled(299));
+    const RECT save = ClientBounds(program.SaveButton(), program.Main());
+    EXPECT_EQ(save.left, scaled(24));
+    EXPECT_EQ(save.top, scaled(24));
+    EXPECT_EQ(save.right - save.left, scaled(75));
+    EXPECT_EQ(save.bottom - save.top, scaled(25));
+    const RECT memo = ClientBounds(program.Memo(), program.Main());
+    EXPECT_EQ(memo.left, scaled(128));
+    EXPECT_EQ(memo.bottom - memo.top, scaled(247));
+
+    const LONG_PTR frame = StyleOf(program.Main());
+    EXPECT_EQ(frame & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    // Long lines wrap: a vertical scroll bar and no horizontal scrolling.
+    const LONG_PTR memoStyle = StyleOf(program.Memo());
+    EXPECT_TRUE(memoStyle & ES_MULTILINE);
+    EXPECT_TRUE(memoStyle & WS_VSCROLL);
+    EXPECT_FALSE(memoStyle & WS_HSCROLL);
+    EXPECT_FALSE(memoStyle & ES_AUTOHSCROLL);
+    EXPECT_FALSE(memoStyle & ES_READONLY);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, FocusStartsOnSaveAndTabGoesToOpenThenMemo) {
+    FileDemo program;
+    auto focusReaches = [&program](HWND control) {
+        return WaitUntil([&] { return FocusOf(program) == control; });
+    };
+    EXPECT_TRUE(focusReaches(program.SaveButton()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.OpenButton()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.Memo()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.SaveButton()));
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, SaveWritesTheTableAddingTheDefaultExtension) {
+    FileDemo program;
+    program.Save((folder_.Path() / L"table").wstring());
+    EXPECT_EQ(ReadFileBytes(table_), TableBytes);
+    EXPECT_EQ(TextOf(program.Memo()), L"");
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, OverwriteQuestionNoKeepsTheFileAndYesReplacesIt) {
+    WriteFileBytes(table_, "old contents");
+    FileDemo program;
+
+    HWND dialog = program.StartSave(table_.wstring());
+    HWND question = WaitForOwnedDialog(dialog);
+    EXPECT_FALSE(MessageBoxText(question).empty());
+    Click(::GetDlgItem(question, IDNO));
+    WaitUntilGone(question);
+    // Back in the save dialog, which the user then cancels.
+    ASSERT_TRUE(::IsWindowVisible(dialog));
+    Click(::GetDlgItem(dialog, IDCANCEL));
+    WaitUntilGone(dialog);
+    program.WaitUntilIdle();
+    EXPECT_EQ(ReadFileBytes(table_), "old contents");
+
+    dialog = program.StartSave(table_.wstring());
+    question = WaitForOwnedDialog(dialog);
+    Click(::GetDlgItem(question, IDYES));
+    WaitUntilGone(dialog);
+    program.WaitUntilIdle();
+    EXPECT_EQ(ReadFileBytes(table_), TableBytes);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, OpenAppendsOneSentencePerRow) {
+    WriteFileBytes(table_, TableBytes);
+    FileDemo program;
+    program.Open(table_.wstring());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
+
+    // A second Open starts in the file's folder with its name, and appends below.
+    program.Open(L"");
+    std::vector<std::wstring> twice = TableSentences();
+    const std::vector<std::wstring> once = TableSentences();
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), twice);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, SavedTableOpensBack) {
+    FileDemo program;
+    program.Save(table_.wstring());
+    program.Open(table_.wstring());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, CancelledDialogsChangeNothing) {
+    FileDemo program;
+    for (HWND button : {program.SaveButton(), program.OpenButton()}) {
+        Click(button);
+        const HWND dialog = WaitForOwnedDialog(program.Main());
+        Click(::GetDlgItem(dialog, IDCANCEL));
+        WaitUntilGone(dialog);
+        program.WaitUntilIdle();
+    }
+    EXPECT_EQ(TextOf(program.Memo()), L"");
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, UnwritableFileShowsErrorBoxAndProgramGoesOn) {
+    // Held open without sharing by another program, the file cannot be written. (A read-only
+    // attribute would do on Windows, but Wine running as root writes through it.)
+    WriteFileBytes(table_, "old contents");
+    const HANDLE held = ::CreateFileW(table_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FileDemo program;
+
+    const HWND dialog = program.StartSave(table_.wstring());
+    const HWND question = WaitForOwnedDialog(dialog);
+    Click(::GetDlgItem(question, IDYES));
+    WaitUntilGone(dialog);
+    const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
+    const std::wstring message = MessageBoxText(error);
+    EXPECT_EQ(message.rfind(L"Could not save \"" + table_.wstring() + L"\": ", 0), 0U)
+        << Narrow(message);
+    ::PostMessageW(error, WM_COMMAND, IDOK, 0);
+    WaitUntilGone(error);
+    program.WaitUntilIdle();
+    ::CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(table_), "old contents");
+
+    // Still running: a Save elsewhere works.
+    const auto other = folder_.Path() / L"other.txt";
+    program.Save(other.wstring());
+    EXPECT_EQ(ReadFileBytes(other), TableBytes);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, OpeningAMissingFileShowsErrorBox) {
+    FileDemo program;
+    const auto missing = folder_.Path() / L"missing.txt";
+    // The open dialog lets a typed name of a missing file through: the program reports it.
+    Click(program.OpenButton());
+    const HWND dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
+    ConfirmFileDialog(dialog, missing.wstring());
+    WaitUntilGone(dialog);
+    const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
+    EXPECT_EQ(MessageBoxText(error).rfind(L"Could not open \"" + missing.wstring() + L"\"", 0), 0U);
+    ::PostMessageW(error, WM_COMMAND, IDOK, 0);
+    WaitUntilGone(error);
+    program.WaitUntilIdle();
+    EXPECT_EQ(TextOf(program.Memo()), L"");
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, TwoHundredOpensKeepAllLines) {
+    // 3,400 lines, about 110,000 characters: far past the EDIT control's default limit.
+    constexpr int Opens = 200;
+    WriteFileBytes(table_, TableBytes);
+    FileDemo program;
+    program.Open(table_.wstring());
+    for (int i = 1; i < Opens; ++i) {
+        program.Open(L""); // the dialog starts with the file opened last
+    }
+    const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Opens * RowCount));
+    const std::vector<std::wstring> sentences = TableSentences();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i], sentences[i % RowCount]) << "line " << i;
+    }
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
+    FileDemo program;
+    EXPECT_EQ(program.Close(), 0U);
+    EXPECT_FALSE(program.Running());
+}
+
+} // namespace
+} // namespace driver
