@@ -5,6 +5,8 @@ set -euo pipefail
 
 build=${1:?usage: bench.sh <build-dir> [benchmark flags...]}
 shift
+# Benchmarks that drive Qt windows run them offscreen: no display needed, none disturbed.
+export QT_QPA_PLATFORM=offscreen
 
 mapfile -t benchmarks < <(find "$build/bench" -name CMakeFiles -prune -o -type f -perm -u+x -print | sort)
 if [ ${#benchmarks[@]} -eq 0 ]; then

@@ -1,0 +1,86 @@
+// The fixture of the end-to-end tests: the program's main form shown through the Qt back end,
+// its real widgets, and a fresh folder for the files.
+#pragma once
+
+#include "EventLoop.h"
+#include "ModalWatcher.h"
+#include "TableText.h"
+#include "TempDir.h"
+#include "Unit1.h"
+#include "components/TApplication.h"
+#include "components/qt/QtWidgets.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace filedemo::test {
+
+// The text the memo widget shows after `opens` Opens of the table: 17 sentences per Open,
+// each line ended by a line break.
+inline QString OpenedTableText(int opens) {
+    QString once;
+    for (const std::string& sentence : Rows(1, static_cast<std::int64_t>(LinesPerOpen))) {
+        once += QString::fromStdString(sentence) + QLatin1Char('\n');
+    }
+    return once.repeated(opens);
+}
+
+inline QString ToQString(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application->CreateForm(&Form1);
+        Form1->Show();
+        window_ = components::qt::WindowOf(*Form1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    }
+    void TearDown() override {
+        Application->DestroyComponents();
+        Form1 = nullptr;
+    }
+
+    [[nodiscard]] static QPushButton& SaveButton() {
+        return WidgetOf<QPushButton>(*Form1->ButtonSave);
+    }
+    [[nodiscard]] static QPushButton& OpenButton() {
+        return WidgetOf<QPushButton>(*Form1->ButtonOpen);
+    }
+    [[nodiscard]] static QPlainTextEdit& Memo() { return WidgetOf<QPlainTextEdit>(*Form1->Memo1); }
+
+    // The user clicks the button; returns once its command is done.
+    static void Click(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
+
+    // Waits until the memo widget holds `lines` lines (each ended by a paragraph break).
+    static bool WaitForMemoLines(int lines) {
+        return qttest::WaitFor([lines] { return Memo().document()->blockCount() == lines + 1; });
+    }
+
+    // A file in the test's folder.
+    [[nodiscard]] std::filesystem::path File(const char* name) const { return dir_.path() / name; }
+
+    TempDir dir_;
+    QWidget* window_ = nullptr;
+
+private:
+    template <class Widget> static Widget& WidgetOf(const TControl& control) {
+        auto* widget = qobject_cast<Widget*>(components::qt::WidgetOf(control));
+        if (widget == nullptr) {
+            throw std::logic_error("the control has no widget of the expected class");
+        }
+        return *widget;
+    }
+};
+
+} // namespace filedemo::test
