@@ -18,3 +18,7 @@ for exe in "${benchmarks[@]}"; do
     echo "== $(basename "$exe")"
     "$exe" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
+
+# Start-up of the whole program beside a bare window, on a virtual display of its own.
+echo "== start-up"
+"$(dirname "$0")/bench-startup.sh" "$build"
