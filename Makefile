@@ -68,7 +68,7 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 tidy: build
-	git ls-files '*.cpp' | grep -v '^components/win32/' | xargs clang-tidy -p build/dev --quiet
+	scripts/tidy.sh build/dev
 
 clean:
 	rm -rf build
