@@ -30,13 +30,6 @@ std::int32_t ToInteger(std::string_view property, const formdata::Value& value) 
     ThrowWrongType(property, "an integer");
 }
 
-bool ToBoolean(std::string_view property, const formdata::Value& value) {
-    if (const auto* flag = std::get_if<bool>(&value.data)) {
-        return *flag;
-    }
-    ThrowWrongType(property, "True or False");
-}
-
 UnicodeString ToText(std::string_view property, const formdata::Value& value) {
     if (const auto* text = std::get_if<std::u16string>(&value.data)) {
         return UnicodeString(*text);

@@ -26,7 +26,6 @@ template <class E> using Names = std::vector<std::pair<std::string_view, E>>;
 [[noreturn]] void ThrowUnknownName(std::string_view property, std::string_view name);
 
 std::int32_t ToInteger(std::string_view property, const formdata::Value& value);
-bool ToBoolean(std::string_view property, const formdata::Value& value);
 UnicodeString ToText(std::string_view property, const formdata::Value& value);
 const std::string& ToIdentifier(std::string_view property, const formdata::Value& value);
 TNotifyEvent ToEvent(std::string_view property, const formdata::Value& value,
