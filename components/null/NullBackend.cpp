@@ -8,6 +8,8 @@
 #include "components/TMemo.h"
 
 #include <deque>
+#include <string>
+#include <string_view>
 
 namespace components::null {
 
@@ -19,6 +21,7 @@ struct State {
     std::vector<ShownErrorBox> errorBoxes;
     std::deque<std::function<void()>> posted;
     int textHeight = 13;
+    int pixelsPerInch = 96;
     UnicodeString executable = "program";
     const backend::ControlPeer* focused = nullptr;
 };
@@ -51,11 +54,25 @@ public:
     void SetBounds(const backend::Bounds& bounds) override { bounds_ = bounds; }
     [[nodiscard]] bool Focused() const override { return Current().focused == this; }
     void SetFocus() override { Current().focused = this; }
-    [[nodiscard]] int LineCount() const override { return static_cast<int>(lines_.size()); }
-    [[nodiscard]] UnicodeString Line(int index) const override {
-        return lines_.at(static_cast<std::size_t>(index));
+    [[nodiscard]] int ParagraphCount() const override {
+        return static_cast<int>(paragraphs_.size());
     }
-    void AppendLine(const UnicodeString& line) override { lines_.push_back(line); }
+    [[nodiscard]] UnicodeString Paragraph(int index) const override {
+        return paragraphs_.at(static_cast<std::size_t>(index));
+    }
+    [[nodiscard]] bool EndsInsideParagraph() const override {
+        return !paragraphs_.back().IsEmpty();
+    }
+    void AppendText(const UnicodeString& text) override {
+        std::u16string_view rest = text.view();
+        for (auto end = rest.find(u'\n'); end != std::u16string_view::npos;
+             end = rest.find(u'\n')) {
+            paragraphs_.back() += std::u16string(rest.substr(0, end));
+            paragraphs_.emplace_back();
+            rest.remove_prefix(end + 1);
+        }
+        paragraphs_.back() += std::u16string(rest);
+    }
     void SetScrollBars(TScrollStyle) override {}
     ~NullMemo() override {
         if (Current().focused == this) {
@@ -65,7 +82,7 @@ public:
 
 private:
     backend::Bounds bounds_;
-    std::vector<UnicodeString> lines_;
+    std::vector<UnicodeString> paragraphs_{UnicodeString()};
 };
 
 class NullForm final : public backend::FormPeer {
@@ -80,6 +97,7 @@ public:
     void SetColor(TColor) override {}
     void SetFont(const TFont&) override {}
     [[nodiscard]] int TextHeight() const override { return Current().textHeight; }
+    [[nodiscard]] int ScreenPixelsPerInch() const override { return Current().pixelsPerInch; }
     void SetTabOrder(std::span<backend::ControlPeer* const> controls) override {
         tabOrder_.assign(controls.begin(), controls.end());
     }
@@ -117,18 +135,20 @@ void Reset() {
     state.errorBoxes.clear();
     state.posted.clear();
     state.textHeight = 13;
+    state.pixelsPerInch = 96;
 }
 
-void SetScreenTextHeight(int height) {
-    Current().textHeight = height;
+void SetScreen(int pixelsPerInch, int textHeight) {
+    Current().pixelsPerInch = pixelsPerInch;
+    Current().textHeight = textHeight;
 }
 
 void Click(TButton& button) {
     Application->Dispatch([&button] { button.Click(); });
 }
 
-void Type(TMemo& memo, const UnicodeString& line) {
-    static_cast<backend::MemoPeer*>(memo.Peer())->AppendLine(line);
+void Type(TMemo& memo, const UnicodeString& text) {
+    static_cast<backend::MemoPeer*>(memo.Peer())->AppendText(text);
 }
 
 void CloseWindow(TForm& form) {

@@ -20,7 +20,7 @@ constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD FormExtendedStyle = 0;
 constexpr int DesignPixelsPerInch = 96;
 
-int ScreenPixelsPerInch() {
+int SystemPixelsPerInch() {
     const HDC screen = ::GetDC(nullptr);
     const int pixelsPerInch = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
     if (screen != nullptr) {
@@ -32,7 +32,7 @@ int ScreenPixelsPerInch() {
 // The font's height in this screen's pixels: the form stores it for 96 pixels per inch.
 HFONT CreateFormFont(const TFont& font) {
     LOGFONTW description{};
-    description.lfHeight = ::MulDiv(font.Height(), ScreenPixelsPerInch(), DesignPixelsPerInch);
+    description.lfHeight = ::MulDiv(font.Height(), SystemPixelsPerInch(), DesignPixelsPerInch);
     description.lfWeight = font.Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
     description.lfItalic = font.Style().Contains(fsItalic) ? TRUE : FALSE;
     description.lfUnderline = font.Style().Contains(fsUnderline) ? TRUE : FALSE;
@@ -155,6 +155,10 @@ void FormWindow::SetFont(const TFont& font) {
     if (previous != nullptr) {
         ::DeleteObject(previous);
     }
+}
+
+int FormWindow::ScreenPixelsPerInch() const {
+    return SystemPixelsPerInch();
 }
 
 void FormWindow::SetTabOrder(std::span<backend::ControlPeer* const> controls) {

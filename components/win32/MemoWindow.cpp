@@ -31,19 +31,16 @@ DWORD ScrollBarStyle(TScrollStyle scrollBars) {
     return 0;
 }
 
-std::vector<std::wstring_view> Lines(const std::wstring& text) {
-    std::vector<std::wstring_view> lines;
-    if (text.empty()) {
-        return lines;
-    }
+std::vector<std::wstring_view> Paragraphs(const std::wstring& text) {
+    std::vector<std::wstring_view> paragraphs;
     std::wstring_view rest = text;
     for (auto end = rest.find(LineBreak); end != std::wstring_view::npos;
          end = rest.find(LineBreak)) {
-        lines.push_back(rest.substr(0, end));
+        paragraphs.push_back(rest.substr(0, end));
         rest.remove_prefix(end + LineBreak.size());
     }
-    lines.push_back(rest);
-    return lines;
+    paragraphs.push_back(rest);
+    return paragraphs;
 }
 
 // A multi-line EDIT takes every key, Tab too; without it, Tab and Shift+Tab go on to the
@@ -77,29 +74,49 @@ void MemoWindow::SetUpEdit() {
     ::SetWindowSubclass(Handle(), &PassTabOn, 0, 0);
 }
 
-int MemoWindow::LineCount() const {
-    return static_cast<int>(Lines(WindowText(Handle())).size());
+int MemoWindow::ParagraphCount() const {
+    return static_cast<int>(Paragraphs(WindowText(Handle())).size());
 }
 
-UnicodeString MemoWindow::Line(int index) const {
+UnicodeString MemoWindow::Paragraph(int index) const {
     const std::wstring text = WindowText(Handle());
-    const std::vector<std::wstring_view> lines = Lines(text);
-    if (index < 0 || static_cast<std::size_t>(index) >= lines.size()) {
-        throw std::out_of_range("MemoWindow::Line: no line with that index");
+    const std::vector<std::wstring_view> paragraphs = Paragraphs(text);
+    if (index < 0 || static_cast<std::size_t>(index) >= paragraphs.size()) {
+        throw std::out_of_range("MemoWindow::Paragraph: no paragraph with that index");
     }
-    return FromWide(lines[static_cast<std::size_t>(index)]);
+    return FromWide(paragraphs[static_cast<std::size_t>(index)]);
 }
 
-void MemoWindow::AppendLine(const UnicodeString& line) {
+bool MemoWindow::EndsInsideParagraph() const {
+    const HWND edit = Handle();
+    const auto length = static_cast<std::size_t>(::GetWindowTextLengthW(edit));
+    if (length == 0) {
+        return false;
+    }
+    // Only the end matters: read it in the control's own buffer rather than copying the text.
+    const auto buffer = reinterpret_cast<HLOCAL>(::SendMessageW(edit, EM_GETHANDLE, 0, 0));
+    if (const auto* text = static_cast<const wchar_t*>(::LocalLock(buffer))) {
+        const bool endsWithBreak = std::wstring_view(text, length).ends_with(LineBreak);
+        ::LocalUnlock(buffer);
+        return !endsWithBreak;
+    }
+    return !WindowText(edit).ends_with(LineBreak);
+}
+
+void MemoWindow::AppendText(const UnicodeString& text) {
+    // The control breaks lines with CR LF.
+    std::wstring addition;
+    for (const wchar_t c : std::wstring_view(Wide(text))) {
+        if (c == L'\n') {
+            addition += LineBreak;
+        } else {
+            addition += c;
+        }
+    }
     // Replacing the empty selection at the end adds the text without copying what is there,
     // so the time does not grow with the memo's length.
     const HWND edit = Handle();
     const int length = ::GetWindowTextLengthW(edit);
-    std::wstring addition;
-    if (length > 0) {
-        addition = LineBreak;
-    }
-    addition += Wide(line);
     ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
     ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(addition.c_str()));
 }

@@ -9,11 +9,11 @@ class MemoWindow final : public ChildPeer<backend::MemoPeer> {
 public:
     explicit MemoWindow(FormWindow& form);
 
-    // Lines are the text between CR LF pairs, not the rows that word wrap shows: an empty
-    // memo has none, and a text ending in CR LF ends with an empty line.
-    [[nodiscard]] int LineCount() const override;
-    [[nodiscard]] UnicodeString Line(int index) const override;
-    void AppendLine(const UnicodeString& line) override;
+    // Paragraphs are the text between CR LF pairs, not the rows that word wrap shows.
+    [[nodiscard]] int ParagraphCount() const override;
+    [[nodiscard]] UnicodeString Paragraph(int index) const override;
+    [[nodiscard]] bool EndsInsideParagraph() const override;
+    void AppendText(const UnicodeString& text) override;
     void SetScrollBars(TScrollStyle scrollBars) override;
 
 private:

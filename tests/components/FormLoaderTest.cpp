@@ -53,15 +53,38 @@ TEST_F(FormLoaderTest, OrdersTheControlsByTabOrderAndFocusesTheFirst) {
     EXPECT_EQ(TestForm->ActiveControl(), TestForm->Button1);
 }
 
-TEST_F(FormLoaderTest, ScalesTheLayoutToTheScreensTextHeight) {
-    components::null::SetScreenTextHeight(26); // twice the designed 13
-    Describe(FullForm());
-    Application->CreateForm(&TestForm);
-    EXPECT_EQ(TestForm->ClientWidth(), 400);
-    EXPECT_EQ(TestForm->ClientHeight(), 200);
-    EXPECT_EQ((std::array{TestForm->Button1->Left(), TestForm->Button1->Top(),
-                          TestForm->Button1->Width(), TestForm->Button1->Height()}),
-              (std::array{20, 40, 60, 80}));
+// The layout follows the screen's text height only on a screen whose resolution is not the
+// one the form was designed for; a substitute font of another height alone changes nothing.
+TEST_F(FormLoaderTest, ScalesTheLayoutOnlyOnAScreenOfAnotherResolution) {
+    struct Case {
+        const char* what;
+        int designedPixelsPerInch;
+        int screenPixelsPerInch;
+        int screenTextHeight;
+        std::array<int, 6> expected; // client width and height; the button's bounds
+    };
+    const Case cases[] = {
+        {"the designed screen", 96, 96, 13, {200, 100, 10, 20, 30, 40}},
+        {"a shorter font at the designed resolution", 96, 96, 12, {200, 100, 10, 20, 30, 40}},
+        {"a taller font at the designed resolution", 96, 96, 26, {200, 100, 10, 20, 30, 40}},
+        {"twice the resolution", 96, 192, 26, {400, 200, 20, 40, 60, 80}},
+        {"one and a half times", 96, 144, 19, {292, 146, 14, 29, 43, 58}},
+        {"the form's own resolution, not 96", 120, 120, 16, {200, 100, 10, 20, 30, 40}},
+        {"another resolution, the same text height", 96, 120, 13, {200, 100, 10, 20, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        components::null::SetScreen(c.screenPixelsPerInch, c.screenTextHeight);
+        Object description = FullForm();
+        description.properties.push_back({"PixelsPerInch", Value{c.designedPixelsPerInch}});
+        Describe(description);
+        Application->CreateForm(&TestForm);
+        const TButton& button = *TestForm->Button1;
+        EXPECT_EQ((std::array{TestForm->ClientWidth(), TestForm->ClientHeight(), button.Left(),
+                              button.Top(), button.Width(), button.Height()}),
+                  c.expected)
+            << c.what;
+        Application->DestroyComponents();
+    }
 }
 
 // Each description is wrong in one way; creating the form fails with a clear message and

@@ -68,10 +68,12 @@ bool TForm::Visible() const {
 }
 
 void TForm::Loaded() {
-    // The layout was designed for a text height; a screen whose font is taller or shorter
-    // gets a layout scaled to match.
+    // The layout was designed on a screen of PixelsPerInch, for a font TextHeight high. At
+    // that resolution the designed sizes stand; on another, the font has been scaled to the
+    // screen and the layout follows its measured height.
     const int screenTextHeight = peer_->TextHeight();
-    if (textHeight_ > 0 && screenTextHeight > 0 && screenTextHeight != textHeight_) {
+    if (peer_->ScreenPixelsPerInch() != pixelsPerInch_ && textHeight_ > 0 && screenTextHeight > 0 &&
+        screenTextHeight != textHeight_) {
         ScaleBy(screenTextHeight, textHeight_);
     }
     UpdateTabOrder();

@@ -4,10 +4,28 @@
 #include "PropertyTable.h"
 #include "components/backend/Backend.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace {
+
 components::backend::MemoPeer* MemoPeerOf(const TMemo& memo) {
     return static_cast<components::backend::MemoPeer*>(memo.Peer());
 }
+
+// Every line ends with a line break, but for one the user left unfinished at the end: a break
+// ends a line rather than starting one. So an appended line never leaves an empty line
+// before it, the user's unfinished line stays a line of its own, and an empty string appends
+// an empty line.
+void AppendLine(components::backend::MemoPeer& peer, const UnicodeString& line) {
+    const UnicodeString lineBreak("\n");
+    peer.AppendText((peer.EndsInsideParagraph() ? lineBreak : UnicodeString()) + line + lineBreak);
+}
+
+int LineCount(const components::backend::MemoPeer& peer) {
+    return peer.ParagraphCount() - (peer.EndsInsideParagraph() ? 0 : 1);
+}
+
 } // namespace
 
 TMemo::TMemo(TComponent* Owner) : TControl(Owner), Lines(&lines_) {}
@@ -24,7 +42,7 @@ TMemo::CreatePeer(components::backend::FormPeer& parent) {
     auto peer = components::backend::CreateMemoPeer(*this, parent);
     peer->SetScrollBars(scrollBars_);
     for (const UnicodeString& line : pendingLines_) {
-        peer->AppendLine(line);
+        AppendLine(*peer, line);
     }
     pendingLines_.clear();
     return peer;
@@ -32,18 +50,23 @@ TMemo::CreatePeer(components::backend::FormPeer& parent) {
 
 int TMemo::MemoLines::Count() const {
     const auto* peer = MemoPeerOf(memo_);
-    return peer != nullptr ? peer->LineCount() : static_cast<int>(memo_.pendingLines_.size());
+    return peer != nullptr ? LineCount(*peer) : static_cast<int>(memo_.pendingLines_.size());
 }
 
 UnicodeString TMemo::MemoLines::Strings(int index) const {
     const auto* peer = MemoPeerOf(memo_);
-    return peer != nullptr ? peer->Line(index)
-                           : memo_.pendingLines_.at(static_cast<std::size_t>(index));
+    if (peer == nullptr) {
+        return memo_.pendingLines_.at(static_cast<std::size_t>(index));
+    }
+    if (index < 0 || index >= LineCount(*peer)) {
+        throw std::out_of_range("The memo has no line " + std::to_string(index) + ".");
+    }
+    return peer->Paragraph(index);
 }
 
 void TMemo::MemoLines::Append(const UnicodeString& line) {
     if (auto* peer = MemoPeerOf(memo_)) {
-        peer->AppendLine(line);
+        AppendLine(*peer, line);
     } else {
         memo_.pendingLines_.push_back(line);
     }

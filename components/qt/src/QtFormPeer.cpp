@@ -161,6 +161,13 @@ int QtFormPeer::TextHeight() const {
     return QFontMetrics(window_->font()).height();
 }
 
+int QtFormPeer::ScreenPixelsPerInch() const {
+    // Qt lays windows out in device-independent pixels, 96 to the inch, and scales them and
+    // their fonts to the screen itself: every screen looks like the designed one here.
+    constexpr int DeviceIndependentPixelsPerInch = 96;
+    return DeviceIndependentPixelsPerInch;
+}
+
 void QtFormPeer::SetTabOrder(std::span<backend::ControlPeer* const> controls) {
     QWidget* previous = nullptr;
     for (backend::ControlPeer* control : controls) {

@@ -45,6 +45,7 @@ public:
     void SetColor(TColor color) override;
     void SetFont(const TFont& font) override;
     [[nodiscard]] int TextHeight() const override;
+    [[nodiscard]] int ScreenPixelsPerInch() const override;
     void SetTabOrder(std::span<backend::ControlPeer* const> controls) override;
     void Show() override;
     void Close() override;

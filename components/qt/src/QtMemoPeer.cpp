@@ -39,32 +39,30 @@ void QtMemoPeer::SetFocus() {
     SetFocusInWindow(edit_.data());
 }
 
-int QtMemoPeer::LineCount() const {
-    const QTextDocument& document = *edit_->document();
-    const bool endsWithEmptyParagraph = document.lastBlock().length() <= 1; // just its break
-    return document.blockCount() - (endsWithEmptyParagraph ? 1 : 0);
+int QtMemoPeer::ParagraphCount() const {
+    return edit_->document()->blockCount();
 }
 
-UnicodeString QtMemoPeer::Line(int index) const {
-    if (index < 0 || index >= LineCount()) {
-        throw std::out_of_range("The memo has no line " + std::to_string(index) + ".");
+UnicodeString QtMemoPeer::Paragraph(int index) const {
+    const QTextBlock block = edit_->document()->findBlockByNumber(index);
+    if (!block.isValid()) {
+        throw std::out_of_range("The memo has no paragraph " + std::to_string(index) + ".");
     }
-    return FromQString(edit_->document()->findBlockByNumber(index).text());
+    return FromQString(block.text());
 }
 
-void QtMemoPeer::AppendLine(const UnicodeString& line) {
+bool QtMemoPeer::EndsInsideParagraph() const {
+    return edit_->document()->lastBlock().length() > 1; // more than its own end
+}
+
+void QtMemoPeer::AppendText(const UnicodeString& text) {
     // A view showing the end keeps showing it, as new lines come in.
     QScrollBar& scrollBar = *edit_->verticalScrollBar();
     const bool showsEnd = scrollBar.value() == scrollBar.maximum();
 
     QTextCursor cursor(edit_->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    if (cursor.block().length() > 1) {
-        cursor.insertBlock(); // the user's unfinished last line stays a line of its own
-    }
-    cursor.insertText(ToQString(line) + QLatin1Char('\n'));
-    cursor.endEditBlock();
+    cursor.insertText(ToQString(text)); // each "\n" becomes a paragraph break
 
     if (showsEnd) {
         scrollBar.setValue(scrollBar.maximum());

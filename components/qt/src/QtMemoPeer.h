@@ -9,9 +9,7 @@
 
 namespace components::qt {
 
-// The memo's lines are the document's paragraphs. Each line the program adds ends with a
-// paragraph break, so the text ends with an empty paragraph, where the caret waits for the
-// next line; that empty paragraph at the end is not a line.
+// The memo's paragraphs are the document's blocks.
 class QtMemoPeer final : public backend::MemoPeer, public WidgetPeer {
 public:
     QtMemoPeer(TMemo& memo, QWidget& parent);
@@ -23,9 +21,10 @@ public:
     [[nodiscard]] bool Focused() const override;
     void SetFocus() override;
 
-    [[nodiscard]] int LineCount() const override;
-    [[nodiscard]] UnicodeString Line(int index) const override;
-    void AppendLine(const UnicodeString& line) override;
+    [[nodiscard]] int ParagraphCount() const override;
+    [[nodiscard]] UnicodeString Paragraph(int index) const override;
+    [[nodiscard]] bool EndsInsideParagraph() const override;
+    void AppendText(const UnicodeString& text) override;
     void SetScrollBars(TScrollStyle scrollBars) override;
 
 private:

@@ -98,8 +98,7 @@ TEST(ClassicDialogTest, SaveAndOpenWorkThroughTheClassicDialogs) {
     program.WaitUntilIdle();
     const std::wstring text = TextOf(program.Memo());
     EXPECT_EQ(text.rfind(L"1 squared is 1.  1 cubed is 1.\r\n2 squared is 4.", 0), 0U);
-    EXPECT_EQ(text.size() - text.rfind(L"17 squared is 289.  17 cubed is 4913."),
-              std::wstring(L"17 squared is 289.  17 cubed is 4913.").size());
+    EXPECT_TRUE(text.ends_with(L"\r\n17 squared is 289.  17 cubed is 4913.\r\n"));
     EXPECT_EQ(program.Close(), 0U);
 }
 

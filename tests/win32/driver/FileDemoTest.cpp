@@ -25,19 +25,18 @@ std::vector<std::wstring> TableSentences() {
     return sentences;
 }
 
-// The memo's text split into lines at CR LF; an empty text has none.
+// The memo's text split into lines at CR LF; a CR LF at the very end ends the last line.
 std::vector<std::wstring> Lines(const std::wstring& text) {
     std::vector<std::wstring> lines;
-    if (text.empty()) {
-        return lines;
-    }
     std::size_t start = 0;
     for (auto end = text.find(L"\r\n"); end != std::wstring::npos;
          end = text.find(L"\r\n", start)) {
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
-    lines.push_back(text.substr(start));
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
     return lines;
 }
 
@@ -91,8 +90,12 @@ protected:
 
 TEST_F(FileDemoTest, WindowHasTheDesignedLayoutScaledToTheFont) {
     FileDemo program;
-    // The layout was designed for a text height of 13; the form scales it to this screen's.
-    const int textHeight = ScreenTextHeight();
+    // The layout was designed at 96 pixels per inch for a text height of 13; on a screen of
+    // another resolution the form scales it to this screen's text height.
+    const HDC screen = ::GetDC(nullptr);
+    const bool designedResolution = ::GetDeviceCaps(screen, LOGPIXELSY) == 96;
+    ::ReleaseDC(nullptr, screen);
+    const int textHeight = designedResolution ? 13 : ScreenTextHeight();
     auto scaled = [textHeight](int value) { return value * textHeight / 13; };
     RECT client{};
     ::GetClientRect(program.Main(), &client);

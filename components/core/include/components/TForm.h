@@ -54,8 +54,9 @@ public:
     void Close();
     [[nodiscard]] bool Visible() const;
 
-    // Called once the form description has been read: scales the layout to the screen's
-    // text height and sets up the tab order.
+    // Called once the form description has been read: on a screen of another resolution
+    // than the designed one, scales the layout to the screen's text height; then sets up the
+    // tab order.
     void Loaded();
 
     [[nodiscard]] components::backend::FormPeer& Peer() const noexcept { return *peer_; }

@@ -48,13 +48,19 @@ public:
     virtual void SetCaption(const UnicodeString& caption) = 0;
 };
 
-// A multi-line, editable, word-wrapping text box.
+// A multi-line, editable, word-wrapping text box. It holds its text as paragraphs, the pieces
+// between line breaks: empty text is one empty paragraph, and "a\nb\n" is "a", "b" and "".
+// What counts as a line is the components' business, the same on every back end.
 class MemoPeer : public ControlPeer {
 public:
-    [[nodiscard]] virtual int LineCount() const = 0;
-    [[nodiscard]] virtual UnicodeString Line(int index) const = 0;
-    // Adds a line after the last one; the time it takes must not grow with the text.
-    virtual void AppendLine(const UnicodeString& line) = 0;
+    [[nodiscard]] virtual int ParagraphCount() const = 0;
+    [[nodiscard]] virtual UnicodeString Paragraph(int index) const = 0;
+    // Whether the last paragraph holds text: the text is not empty and does not end with a
+    // line break.
+    [[nodiscard]] virtual bool EndsInsideParagraph() const = 0;
+    // Adds text at the end, where "\n" stands for a line break, and keeps the end in view if
+    // it was. Neither this nor EndsInsideParagraph may take longer as the text grows.
+    virtual void AppendText(const UnicodeString& text) = 0;
     virtual void SetScrollBars(TScrollStyle scrollBars) = 0;
 };
 
@@ -70,6 +76,8 @@ public:
     virtual void SetFont(const TFont& font) = 0;
     // The height of a line of text in the form's font, on this screen.
     [[nodiscard]] virtual int TextHeight() const = 0;
+    // The resolution of the screen, in pixels per inch of the sizes that the peers are given.
+    [[nodiscard]] virtual int ScreenPixelsPerInch() const = 0;
     // The order in which Tab moves the focus through the controls.
     virtual void SetTabOrder(std::span<ControlPeer* const> controls) = 0;
     virtual void Show() = 0;

@@ -33,15 +33,17 @@ void AnswerFileDialog(std::optional<UnicodeString> answer);
 // Every file dialog and error box shown since the last Reset.
 const std::vector<ShownFileDialog>& FileDialogs();
 const std::vector<ShownErrorBox>& ErrorBoxes();
-// Forgets the answers, dialogs and boxes, and the text height set below.
+// Forgets the answers, dialogs and boxes, and the screen set below.
 void Reset();
 
-// The text height the screen gives the form's font (13 unless set).
-void SetScreenTextHeight(int height);
+// The screen's resolution and the text height it gives the form's font (96 and 13 unless
+// set).
+void SetScreen(int pixelsPerInch, int textHeight);
 
-// The user clicks the button, types a line into the memo, or closes the form.
+// The user clicks the button, types text at the end of the memo ("\n" for Return), or
+// closes the form.
 void Click(TButton& button);
-void Type(TMemo& memo, const UnicodeString& line);
+void Type(TMemo& memo, const UnicodeString& text);
 void CloseWindow(TForm& form);
 
 // Queues something the user does while the message loop runs; the loop ends when the main

@@ -1,0 +1,56 @@
+// The lines of the Qt memo after a person typed into it and the program appended.
+#include "MemoAppendCases.h"
+#include "MemoForm.h"
+#include "components/TApplication.h"
+#include "components/qt/QtWidgets.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Types the text at the end of the memo, key by key, with Return for each "\n".
+void TypeAtEnd(QPlainTextEdit& edit, const std::string& text) {
+    edit.moveCursor(QTextCursor::End);
+    for (const char c : text) {
+        if (c == '\n') {
+            QTest::keyClick(&edit, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(&edit, QString(QLatin1Char(c)));
+        }
+    }
+}
+
+class MemoLines : public ::testing::TestWithParam<memocases::Case> {
+protected:
+    void TearDown() override { Application->DestroyComponents(); }
+};
+
+TEST_P(MemoLines, ReadBackAfterTypingAndAppending) {
+    TMemoForm* form = nullptr;
+    Application->CreateForm(&form);
+    form->Show();
+    auto& edit = *qobject_cast<QPlainTextEdit*>(components::qt::WidgetOf(*form->Memo1));
+    for (const memocases::Step& step : GetParam().steps) {
+        if (step.kind == memocases::Step::Type) {
+            TypeAtEnd(edit, step.text);
+        } else {
+            form->Memo1->Lines->Append(UnicodeString(step.text));
+        }
+    }
+    std::vector<std::string> lines;
+    for (int i = 0; i < form->Memo1->Lines->Count(); ++i) {
+        lines.push_back(form->Memo1->Lines->Strings(i).ToUtf8());
+    }
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemoLines, ::testing::ValuesIn(memocases::Cases()),
+                         memocases::CaseName);
+
+} // namespace
