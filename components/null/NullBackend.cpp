@@ -223,9 +223,9 @@ std::optional<std::span<const std::byte>> FindFormResource(std::string_view name
     return FindRegisteredFormResource(name);
 }
 
-void SetCommandLine(int argc, char** argv) {
-    if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
-        null::Current().executable = argv[0];
+void SetProgramName(const char* name) {
+    if (name != nullptr) {
+        null::Current().executable = name;
     }
 }
 

@@ -59,7 +59,7 @@ void ShutdownPlatform() {
     platformInitialized = false;
 }
 
-// The command line is the system's (GetCommandLineW); nothing needs it handed over.
-void SetCommandLine(int /*argc*/, char** /*argv*/) {}
+// Windows knows the program by its module: nothing needs the name handed over.
+void SetProgramName(const char* /*name*/) {}
 
 } // namespace components::backend

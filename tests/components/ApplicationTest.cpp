@@ -73,9 +73,7 @@ TEST_F(ApplicationTest, EventHandlerExceptionsAreShownOrDropped) {
 }
 
 TEST_F(ApplicationTest, ShowExceptionUsesTheExecutablesNameAsTitle) {
-    char program[] = "/opt/tools/filedemo";
-    char* argv[] = {program, nullptr};
-    components::backend::SetCommandLine(1, argv);
+    components::backend::SetProgramName("/opt/tools/filedemo");
     const Exception error("Could not open.");
     Application->ShowException(&error);
     ASSERT_EQ(ErrorBoxes().size(), 1U);

@@ -7,7 +7,7 @@
 namespace components {
 
 int RunProgram(int (*program)(), int argc, char** argv) {
-    backend::SetCommandLine(argc, argv);
+    backend::SetProgramName(argc > 0 && argv != nullptr ? argv[0] : nullptr);
     const int exitCode = program();
     // The forms' windows must go while the toolkit is still there.
     Application->DestroyComponents();

@@ -1,6 +1,6 @@
 // The Qt 6 Widgets back end: the toolkit's lifetime, the message loop and the peer factories.
 //
-//  [x] One QApplication, made from the program's command line; a test's own is reused.
+//  [x] One QApplication, given the program's name and no options; a test's own is reused.
 //  [x] Forms: top-level QWidget, caption, client size, colour, font (pixel size; Qt scales
 //      it to the screen), measured text height, program icon, tab order, show and close.
 //  [x] Buttons: QPushButton; mouse, Space and Return click it.
@@ -31,11 +31,11 @@ namespace components::backend {
 namespace {
 
 struct Platform {
-    // QApplication keeps references to the argument count and vector: they live here.
-    int argc = 0;
-    char** argv = nullptr;
-    std::string defaultProgramName;
-    char* defaultArgv[2] = {nullptr, nullptr};
+    // QApplication keeps references to the argument count and vector: they live here. They
+    // hold the program's name alone, so that no option on the command line reaches Qt.
+    std::string programName;
+    int argc = 1;
+    char* argv[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> application; // null when someone else made it
 };
 
@@ -50,10 +50,9 @@ qt::QtFormPeer& QtPeerOf(const TForm& form) {
 
 } // namespace
 
-void SetCommandLine(int argc, char** argv) {
-    if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
-        ThePlatform().argc = argc;
-        ThePlatform().argv = argv;
+void SetProgramName(const char* name) {
+    if (name != nullptr) {
+        ThePlatform().programName = name;
     }
 }
 
@@ -62,12 +61,10 @@ void InitializePlatform() {
         return;
     }
     Platform& platform = ThePlatform();
-    if (platform.argv == nullptr) {
-        platform.defaultProgramName = ExecutablePath().ToUtf8();
-        platform.defaultArgv[0] = platform.defaultProgramName.data();
-        platform.argc = 1;
-        platform.argv = platform.defaultArgv;
+    if (platform.programName.empty()) {
+        platform.programName = ExecutablePath().ToUtf8();
     }
+    platform.argv[0] = platform.programName.data();
     platform.application = std::make_unique<QApplication>(platform.argc, platform.argv);
 }
 
@@ -91,11 +88,7 @@ void ShutdownPlatform() {
 UnicodeString ExecutablePath() {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        return UnicodeString(path.string());
-    }
-    const Platform& platform = ThePlatform();
-    return platform.argv != nullptr ? UnicodeString(platform.argv[0]) : UnicodeString();
+    return !error ? UnicodeString(path.string()) : UnicodeString(ThePlatform().programName);
 }
 
 std::optional<std::span<const std::byte>> FindFormResource(std::string_view name) {

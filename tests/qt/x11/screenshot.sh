@@ -2,12 +2,13 @@
 # Runs the program under a virtual X display of its own, grabs its window once painted,
 # checks the picture's size, closes the window as a window manager would and checks that
 # the program ends with exit code 0. There is no window manager, so no title bar.
-# Usage: screenshot.sh PROGRAM XWINDOW_TOOL OUTPUT.png
+# Usage: screenshot.sh PROGRAM XWINDOW_TOOL OUTPUT.png [PROGRAM_ARGUMENT...]
 set -euo pipefail
 
-program=${1:?usage: screenshot.sh PROGRAM XWINDOW_TOOL OUTPUT.png}
+program=${1:?usage: screenshot.sh PROGRAM XWINDOW_TOOL OUTPUT.png [PROGRAM_ARGUMENT...]}
 xwindow=${2:?}
 output=${3:?}
+shift 3
 expected_size=394x299
 
 for tool in Xvfb import identify compare; do
@@ -41,7 +42,7 @@ start_virtual_display "$work"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
 
-"$program" &
+"$program" "$@" &
 program_pid=$!
 window=$("$xwindow" wait "$program_pid" 30000) || fail "the program showed no window"
 

@@ -126,7 +126,8 @@ UnicodeString ExecutablePath();
 // The bytes of the form description of that name built into the program.
 std::optional<std::span<const std::byte>> FindFormResource(std::string_view name);
 
-// The program's command line, for toolkits that take it.
-void SetCommandLine(int argc, char** argv);
+// The name the program was started by (argv[0]), for toolkits that want one. The program takes
+// no options, so nothing else of its command line reaches the toolkit.
+void SetProgramName(const char* name);
 
 } // namespace components::backend
