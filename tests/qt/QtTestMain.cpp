@@ -1,5 +1,6 @@
 // The Qt tests' main: one QApplication for the run, on the offscreen platform unless the
-// environment names another, with Qt's own dialogs and a private config and runtime folder.
+// environment names another, with Qt's own dialogs and a private home, config and runtime
+// folder.
 #include <QApplication>
 #include <QByteArray>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-// A fresh folder for the run: dialogs write their history into the config folder.
+// Fresh folders for the run, so that nothing a test does reaches the user's own.
 class PrivateFolders {
 public:
     PrivateFolders() {
@@ -22,13 +23,19 @@ public:
                 "mkdtemp", pattern, std::error_code(errno, std::generic_category()));
         }
         root_ = pattern;
+        const auto home = root_ / "home";
         const auto config = root_ / "config";
         const auto runtime = root_ / "runtime";
+        std::filesystem::create_directory(home);
         std::filesystem::create_directory(config);
         std::filesystem::create_directory(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        for (const char* name : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
+            unsetenv(name); // so that they default to folders inside the home
+        }
     }
     PrivateFolders(const PrivateFolders&) = delete;
     PrivateFolders& operator=(const PrivateFolders&) = delete;

@@ -1,6 +1,7 @@
 // The Qt 6 Widgets back end: the toolkit's lifetime, the message loop and the peer factories.
 //
 //  [x] One QApplication, given the program's name and no options; a test's own is reused.
+//  [x] No settings: the file dialogs' history, last folder and view are kept nowhere.
 //  [x] Forms: top-level QWidget, caption, client size, colour, font (pixel size; Qt scales
 //      it to the screen), measured text height, program icon, tab order, show and close.
 //  [x] Buttons: QPushButton; mouse, Space and Return click it.
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QSettings>
 
 #include <filesystem>
 #include <string>
@@ -44,6 +46,14 @@ Platform& ThePlatform() {
     return platform;
 }
 
+// The program keeps no settings, but Qt's file dialog keeps its history, last folder and view
+// in the user's configuration folder and reads them back at the next start. Its settings go
+// to a folder that can never exist, one inside /dev/null, so nothing is written or read.
+void KeepNoSettings() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/settings"));
+}
+
 qt::QtFormPeer& QtPeerOf(const TForm& form) {
     return dynamic_cast<qt::QtFormPeer&>(form.Peer());
 }
@@ -57,6 +67,7 @@ void SetProgramName(const char* name) {
 }
 
 void InitializePlatform() {
+    KeepNoSettings();
     if (QCoreApplication::instance() != nullptr) {
         return;
     }
