@@ -5,6 +5,7 @@
 #include "components/qt/FileDialogAnswers.h"
 #include "components/qt/QtWidgets.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -27,6 +28,60 @@ QStringList NameFilters(const std::vector<FileType>& fileTypes) {
     return filters;
 }
 
+// A name with * or ? in it is a pattern, never a file's name.
+bool IsPattern(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// The patterns of a name filter: "Text (*.txt *.text)" gives *.txt and *.text.
+QStringList PatternsOf(const QString& nameFilter) {
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns =
+        open >= 0 && close > open ? nameFilter.mid(open + 1, close - open - 1) : nameFilter;
+    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Qt's own file dialog, with the rule that the desktops' dialogs share: confirming a name that
+// is a pattern, such as the "*.txt" the name field starts with, lists the files that match it
+// and keeps the dialog open. The pattern is never chosen as a file.
+class FileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        const QFileInfo name(chosen.isEmpty() ? QString() : chosen.front());
+        if (!UsesOwnWidgets() || !IsPattern(name.fileName())) {
+            QFileDialog::accept();
+            return;
+        }
+        if (name.dir() != directory() && name.dir().exists()) {
+            setDirectory(name.dir()); // a pattern typed with a folder lists that folder
+        }
+        ListOnly(name.fileName());
+    }
+
+private:
+    // A desktop's own dialog, when one stands in, has its own rules and no widgets here.
+    [[nodiscard]] bool UsesOwnWidgets() const {
+        return findChild<QWidget*>(QStringLiteral("fileNameEdit")) != nullptr;
+    }
+
+    // Chooses the file type whose patterns hold the pattern, or adds the pattern as a type.
+    void ListOnly(const QString& pattern) {
+        for (const QString& filter : nameFilters()) {
+            if (PatternsOf(filter).contains(pattern)) {
+                selectNameFilter(filter);
+                return;
+            }
+        }
+        setNameFilters(nameFilters() << pattern);
+        selectNameFilter(pattern);
+    }
+};
+
 } // namespace
 
 std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request, TForm* owner) {
@@ -36,7 +91,7 @@ std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request,
     }
     const bool save = request.purpose == FileDialogRequest::Purpose::Save;
     // Qt's own dialog unless the desktop provides one and the application allows it.
-    QFileDialog dialog(owner != nullptr ? qt::WindowOf(*owner) : nullptr);
+    FileDialog dialog(owner != nullptr ? qt::WindowOf(*owner) : nullptr);
     if (!request.title.IsEmpty()) {
         dialog.setWindowTitle(qt::ToQString(request.title)); // else Qt's "Open" or "Save As"
     }
