@@ -15,7 +15,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -169,6 +171,53 @@ TEST_F(FileErrors, WriteStopsAtFileSizeLimit) {
     EXPECT_GE(written.size(), 31U);
     EXPECT_LE(written.size(), Limit);
     EXPECT_EQ(written, TableBytes.substr(0, written.size()));
+}
+
+// A named pipe or a socket is no file: opening one would wait for a peer that may never come,
+// so it is refused at once, with or without a peer. Devices open as before.
+TEST_F(FileErrors, NamesThatAreNoFileAreRefusedAtOnce) {
+    const auto pipe = dir_.path() / "pipe";
+    const auto socketName = dir_.path() / "socket";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketName.string().size(), sizeof address.sun_path);
+    socketName.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(socket, 1), 0);
+
+    struct Case {
+        const char* what;
+        std::filesystem::path name;
+        bool writing;
+        bool peer;         // someone holds the pipe's other end
+        const char* error; // empty: it opens
+    };
+    const Case cases[] = {
+        {"reading a pipe nobody writes", pipe, false, false, "Is a named pipe"},
+        {"writing a pipe nobody reads", pipe, true, false, "Is a named pipe"},
+        {"reading a pipe with a writer", pipe, false, true, "Is a named pipe"},
+        {"writing a pipe with a reader", pipe, true, true, "Is a named pipe"},
+        {"reading a socket", socketName, false, false, "Is a socket"},
+        {"writing a socket", socketName, true, false, "Is a socket"},
+        {"reading a device", "/dev/zero", false, false, ""},
+        {"writing a device", "/dev/null", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        // In a child that the alarm ends, so that an open that waits fails the case.
+        const int result = exitStatusOfChild([&] {
+            ::alarm(10);
+            if (c.peer && ::open(c.name.c_str(), O_RDWR | O_NONBLOCK) < 0) {
+                return 2;
+            }
+            const std::error_code error =
+                c.writing ? OutputFile(c.name).error() : InputFile(c.name).error();
+            return (error ? error.message() : "") == c.error ? 0 : 1;
+        });
+        EXPECT_EQ(result, 0) << c.what;
+    }
+    ::close(socket);
 }
 
 #endif // _WIN32

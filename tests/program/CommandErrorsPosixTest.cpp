@@ -172,5 +172,22 @@ TEST_F(CommandErrorsPosix, SaveThatFailsPartWayShowsFileTooLarge) {
     EXPECT_EQ(ReadBytes(later), TableBytes);
 }
 
+// A named pipe chosen in either dialog is refused at once with its own reason: the window
+// never waits for a peer that may not come. The alarm ends a child that waits.
+TEST_F(CommandErrorsPosix, NamedPipeIsRefusedWithoutWaiting) {
+    const auto pipe = dir_.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const Command command : {Command::Save, Command::Open}) {
+        const ChildReport report = RunInChild([&] {
+            ::alarm(10);
+            Run(command, pipe);
+            return static_cast<int>(MemoLines().empty() ? Ran : StateChanged);
+        });
+        EXPECT_EQ(report.status, Ran);
+        EXPECT_EQ(report.messages,
+                  std::vector<std::string>{CommandError(command, pipe, "Is a named pipe")});
+    }
+}
+
 } // namespace
 } // namespace filedemo::test

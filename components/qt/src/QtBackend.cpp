@@ -2,6 +2,7 @@
 //
 //  [x] One QApplication, given the program's name and no options; a test's own is reused.
 //  [x] No settings: the file dialogs' history, last folder and view are kept nowhere.
+//  [x] A failed write is an error, not a signal that ends the program.
 //  [x] Forms: top-level QWidget, caption, client size, colour, font (pixel size; Qt scales
 //      it to the screen), measured text height, program icon, tab order, show and close.
 //  [x] Buttons: QPushButton; mouse, Space and Return click it.
@@ -24,6 +25,7 @@
 #include <QEventLoop>
 #include <QSettings>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -54,6 +56,14 @@ void KeepNoSettings() {
                        QStringLiteral("/dev/null/settings"));
 }
 
+// A write that fails must end in an error box, never kill the program: past the file size
+// limit the system raises SIGXFSZ, and on a pipe whose reader has gone SIGPIPE. Ignored, they
+// make the write fail with EFBIG or EPIPE instead, which the program reports.
+void SurviveFailedWrites() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 qt::QtFormPeer& QtPeerOf(const TForm& form) {
     return dynamic_cast<qt::QtFormPeer&>(form.Peer());
 }
@@ -68,6 +78,7 @@ void SetProgramName(const char* name) {
 
 void InitializePlatform() {
     KeepNoSettings();
+    SurviveFailedWrites();
     if (QCoreApplication::instance() != nullptr) {
         return;
     }
