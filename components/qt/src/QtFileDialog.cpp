@@ -1,5 +1,6 @@
 // ExecuteFileDialog: the open and save dialogs, a modal QFileDialog owned by the form's window.
 #include "QtText.h"
+#include "components/Exception.h"
 #include "components/TForm.h"
 #include "components/backend/Backend.h"
 #include "components/qt/FileDialogAnswers.h"
@@ -116,7 +117,8 @@ std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request,
     }
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) {
-        return std::nullopt;
+        // Confirmed without a file: a failure, which must not pass for a cancel.
+        throw Exception("The file dialog was confirmed without a file.");
     }
     return qt::FromQString(QFileInfo(chosen.front()).absoluteFilePath());
 }
