@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake make g++ pkg-config ninja-build
+    cmake make g++ pkg-config ninja-build libutfcpp-dev
     # tests, benchmarks, fuzzing and static checks
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
     # Linux back end, its tests under a virtual display, and the screenshots

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -30,6 +31,26 @@ TEST(UnicodeStringTest, ReplacesMalformedUtf8) {
     const char* malformed[] = {"\xFF", "\xC3", "\xE6\x95", "\xC0\x80", "\xED\xA0\x80"};
     for (const char* text : malformed) {
         EXPECT_EQ(UnicodeString(text).view(), u"\uFFFD") << testing::PrintToString(text);
+    }
+}
+
+// A surrogate without its partner has no UTF-8 form: it is written as U+FFFD.
+TEST(UnicodeStringTest, WritesUnpairedSurrogatesAsReplacementCharacters) {
+    struct Case {
+        std::u16string utf16;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {std::u16string(1, char16_t{0xD800}), "\xEF\xBF\xBD"},
+        {u"a" + std::u16string(1, char16_t{0xDC00}) + u"b", "a\xEF\xBF\xBD"
+                                                            "b"},
+        {u"end" + std::u16string(1, char16_t{0xDBFF}), "end\xEF\xBF\xBD"},
+        {std::u16string{char16_t{0xDC00}, char16_t{0xD800}}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {std::u16string{char16_t{0xD83D}, char16_t{0xDE00}, char16_t{0xD800}},
+         "\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UnicodeString(c.utf16).ToUtf8(), c.utf8) << c.utf8;
     }
 }
 

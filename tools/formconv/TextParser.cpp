@@ -2,7 +2,7 @@
 #include "TextParser.h"
 
 #include "TextTokenizer.h"
-#include "formdata/Unicode.h"
+#include "unicode/Utf.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,13 +12,13 @@ namespace formconv {
 namespace {
 
 using components::formdata::Identifier;
-using components::formdata::IsWellFormedUtf16;
 using components::formdata::kMaxNestingDepth;
 using components::formdata::List;
 using components::formdata::Object;
 using components::formdata::Property;
 using components::formdata::Set;
 using components::formdata::Value;
+using components::unicode::IsWellFormed;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -184,7 +184,7 @@ private:
             }
             text += Take().string;
         }
-        if (!IsWellFormedUtf16(text)) {
+        if (!IsWellFormed(text)) {
             tokenizer_.Fail(line, "string has an unpaired surrogate character code");
         }
         return text;

@@ -2,7 +2,7 @@
 #include "TextTokenizer.h"
 
 #include "formdata/FormData.h"
-#include "formdata/Unicode.h"
+#include "unicode/Utf.h"
 
 #include <cstdio>
 #include <limits>
@@ -176,7 +176,8 @@ void TextTokenizer::ReadQuotedPiece(Token& token) {
         ++pos_;
     }
     ++pos_; // closing quote
-    const auto decoded = components::formdata::DecodeUtf8(utf8);
+    const auto decoded =
+        components::unicode::Utf8ToUtf16(utf8, components::unicode::Malformed::Reject);
     if (!decoded) {
         Fail(line_, "invalid UTF-8 in string literal");
     }

@@ -1,7 +1,7 @@
 // Reads the binary form description into an Object tree, checking every byte it reads.
 #include "BinaryFormat.h"
 #include "formdata/FormData.h"
-#include "formdata/Unicode.h"
+#include "unicode/Utf.h"
 
 #include <algorithm>
 #include <limits>
@@ -186,14 +186,14 @@ private:
                 text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                                 static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
             }
-            if (!IsWellFormedUtf16(text)) {
+            if (!unicode::IsWellFormed(text)) {
                 Fail(offset, "wide string has an unpaired surrogate");
             }
             return Value{std::move(text)};
         }
         case ValueType::Utf8String: {
             const std::string bytes = ReadBytes(ReadUnsigned(4, "UTF-8 string"), "UTF-8 string");
-            auto text = DecodeUtf8(bytes);
+            auto text = unicode::Utf8ToUtf16(bytes, unicode::Malformed::Reject);
             if (!text) {
                 Fail(offset, "UTF-8 string is not valid UTF-8");
             }

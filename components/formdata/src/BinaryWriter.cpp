@@ -1,7 +1,7 @@
 // Writes an Object tree as a binary form description, choosing the most compact encodings.
 #include "BinaryFormat.h"
 #include "formdata/FormData.h"
-#include "formdata/Unicode.h"
+#include "unicode/Utf.h"
 
 #include <algorithm>
 #include <limits>
@@ -99,7 +99,7 @@ private:
 
     // Latin-1 when every unit allows it (short form when it fits), UTF-16 otherwise.
     void WriteString(const std::u16string& text) {
-        if (!IsWellFormedUtf16(text)) {
+        if (!unicode::IsWellFormed(text)) {
             Fail("string has an unpaired surrogate");
         }
         const bool latin1 =
