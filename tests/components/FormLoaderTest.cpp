@@ -111,6 +111,11 @@ TEST_F(FormLoaderTest, RejectsWhatTheFormClassCannotTake) {
         {"unknown enumerator",
          [](Object& f) { f.children[2].properties[0].value = Value{Set{{"ofMagic"}}}; },
          "The property \"Options\" has no value \"ofMagic\"."},
+        {"enumerator out of range",
+         [](Object& f) {
+             f.children[0].properties.push_back({"ScrollBars", Value{7}});
+         },
+         "The property \"ScrollBars\" has no value \"7\"."},
         {"no such field", [&](Object& f) { button(f).name = "Button2"; },
          "TTestForm has no published field \"Button2\"."},
         {"field of another class", [&](Object& f) { button(f).className = "TMemo"; },

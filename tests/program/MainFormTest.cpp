@@ -1,11 +1,31 @@
-// The main form as its description builds it.
+// The main form as the loader builds it from the description built into the program, against
+// a golden dump beside this test: a property that the loader drops, or a value that changes,
+// shows as a difference. FILEDEMO_UPDATE_GOLDEN=1 writes the dump anew.
+#include "PropertyDump.h"
 #include "Unit1.h"
 #include "components/TApplication.h"
 #include "components/null/NullPlatform.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 namespace {
+
+const std::filesystem::path GoldenDump = std::filesystem::path(TESTS_SOURCE_DIR) / "MainForm.dump";
+
+std::vector<std::string> ReadLines(const std::filesystem::path& name) {
+    std::ifstream file(name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -16,19 +36,22 @@ protected:
     }
 };
 
-TEST_F(MainFormTest, HasTheDesignedComponents) {
+TEST_F(MainFormTest, IsTheApplicationsMainForm) {
     ASSERT_NE(Form1, nullptr);
     EXPECT_EQ(Application->MainForm(), Form1);
-    EXPECT_EQ(Form1->Caption(), UnicodeString("File Save and File Open Demonstration"));
-    EXPECT_EQ(Form1->ClientWidth(), 394);
-    EXPECT_EQ(Form1->ClientHeight(), 299);
-    EXPECT_EQ(Form1->ButtonSave->Caption(), UnicodeString("Save"));
-    EXPECT_EQ(Form1->ButtonOpen->Top(), 112);
     EXPECT_EQ(Form1->Memo1->Lines->Count(), 0);
-    EXPECT_EQ(Form1->SaveDialog1->Filter, UnicodeString("Text|*.txt"));
-    EXPECT_TRUE(Form1->OpenDialog1->Options.Contains(ofEnableSizing));
-    EXPECT_FALSE(Form1->SaveDialog1->Options.Contains(ofEnableSizing));
-    EXPECT_EQ(Form1->Font->Name(), UnicodeString("Tahoma"));
+}
+
+TEST_F(MainFormTest, HasTheDesignedComponentsAndProperties) {
+    const std::vector<std::string> dump = testdump::DumpTree(*Form1, "TForm1");
+    const char* update = std::getenv("FILEDEMO_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        std::ofstream file(GoldenDump, std::ios::binary);
+        for (const std::string& line : dump) {
+            file << line << '\n';
+        }
+    }
+    EXPECT_EQ(dump, ReadLines(GoldenDump));
 }
 
 } // namespace

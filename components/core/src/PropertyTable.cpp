@@ -56,15 +56,46 @@ TNotifyEvent ToEvent(std::string_view property, const formdata::Value& value,
     return member->Bind(context.form);
 }
 
-Names<TColor> ColorNames() {
-    return {{"clBlack", clBlack},
-            {"clWhite", clWhite},
-            {"clWindowText", clWindowText},
-            {"clBtnFace", clBtnFace}};
+std::string FormatInteger(std::int32_t value) {
+    return std::to_string(value);
+}
+
+std::string FormatText(const UnicodeString& text) {
+    std::string quoted = "'";
+    for (const char c : text.ToUtf8()) {
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string FormatEvent(const TNotifyEvent& event) {
+    return event ? std::string(event.MethodName()) : std::string("nil");
+}
+
+namespace {
+// The colours that a form description may name.
+const Names<TColor>& ColorNames() {
+    static const Names<TColor> names{{"clBlack", clBlack},
+                                     {"clWhite", clWhite},
+                                     {"clWindowText", clWindowText},
+                                     {"clBtnFace", clBtnFace}};
+    return names;
+}
+} // namespace
+
+TColor ToColor(std::string_view property, const formdata::Value& value) {
+    if (const auto* number = std::get_if<std::int32_t>(&value.data)) {
+        return static_cast<TColor>(static_cast<std::uint32_t>(*number));
+    }
+    return ToEnum(property, value, ColorNames());
+}
+
+std::string FormatColor(TColor color) {
+    return FormatEnum(color, ColorNames());
 }
 
 PropertyInfo DesignTimeOnly(std::string_view name) {
-    return Setter(name, [](TPersistent&, const formdata::Value&, const LoadContext&) {});
+    return {name, [](TPersistent&, const formdata::Value&, const LoadContext&) {}, {}, {}};
 }
 
 } // namespace components::properties

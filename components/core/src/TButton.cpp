@@ -28,11 +28,12 @@ TButton::CreatePeer(components::backend::FormPeer& parent) {
 
 const components::ClassInfo& TButton::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{"TButton",
-                                            &TControl::StaticClass(),
-                                            {
-                                                Property("Caption", &TButton::SetCaption),
-                                                Property("OnClick", &TButton::SetOnClick),
-                                            }};
+    static const components::ClassInfo info{
+        "TButton",
+        &TControl::StaticClass(),
+        {
+            Property("Caption", &TButton::Caption, &TButton::SetCaption),
+            Property("OnClick", &TButton::OnClick, &TButton::SetOnClick),
+        }};
     return info;
 }

@@ -61,14 +61,15 @@ void TControl::ScaleBy(int numerator, int denominator) {
 
 const components::ClassInfo& TControl::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{"TControl",
-                                            &TComponent::StaticClass(),
-                                            {
-                                                Property("Left", &TControl::SetLeft),
-                                                Property("Top", &TControl::SetTop),
-                                                Property("Width", &TControl::SetWidth),
-                                                Property("Height", &TControl::SetHeight),
-                                                Property("TabOrder", &TControl::SetTabOrder),
-                                            }};
+    static const components::ClassInfo info{
+        "TControl",
+        &TComponent::StaticClass(),
+        {
+            Property("Left", &TControl::Left, &TControl::SetLeft),
+            Property("Top", &TControl::Top, &TControl::SetTop),
+            Property("Width", &TControl::Width, &TControl::SetWidth),
+            Property("Height", &TControl::Height, &TControl::SetHeight),
+            Property("TabOrder", &TControl::TabOrder, &TControl::SetTabOrder),
+        }};
     return info;
 }

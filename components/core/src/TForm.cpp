@@ -114,19 +114,20 @@ void TForm::ScaleBy(int numerator, int denominator) {
 
 const components::ClassInfo& TForm::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{"TForm",
-                                            &TComponent::StaticClass(),
-                                            {
-                                                Property("Left", &TForm::SetLeft),
-                                                Property("Top", &TForm::SetTop),
-                                                Property("ClientWidth", &TForm::SetClientWidth),
-                                                Property("ClientHeight", &TForm::SetClientHeight),
-                                                Property("Caption", &TForm::SetCaption),
-                                                Property("Color", &TForm::SetColor, ColorNames()),
-                                                Property("Font", &TForm::Font),
-                                                Property("PixelsPerInch", &TForm::SetPixelsPerInch),
-                                                Property("TextHeight", &TForm::SetTextHeight),
-                                                DesignTimeOnly("OldCreateOrder"),
-                                            }};
+    static const components::ClassInfo info{
+        "TForm",
+        &TComponent::StaticClass(),
+        {
+            Property("Left", &TForm::Left, &TForm::SetLeft),
+            Property("Top", &TForm::Top, &TForm::SetTop),
+            Property("ClientWidth", &TForm::ClientWidth, &TForm::SetClientWidth),
+            Property("ClientHeight", &TForm::ClientHeight, &TForm::SetClientHeight),
+            Property("Caption", &TForm::Caption, &TForm::SetCaption),
+            Property("Color", &TForm::Color, &TForm::SetColor),
+            Property("Font", &TForm::Font),
+            Property("PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
+            Property("TextHeight", &TForm::TextHeight, &TForm::SetTextHeight),
+            DesignTimeOnly("OldCreateOrder"),
+        }};
     return info;
 }

@@ -78,7 +78,7 @@ const components::ClassInfo& TMemo::StaticClass() {
         "TMemo",
         &TControl::StaticClass(),
         {
-            Property("ScrollBars", &TMemo::SetScrollBars,
+            Property("ScrollBars", &TMemo::ScrollBars, &TMemo::SetScrollBars,
                      Names<TScrollStyle>{{"ssNone", ssNone},
                                          {"ssHorizontal", ssHorizontal},
                                          {"ssVertical", ssVertical},

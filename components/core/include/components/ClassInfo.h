@@ -1,7 +1,9 @@
-// ClassInfo: a class's published properties, which the form description reader sets by name.
+// ClassInfo: a class's published properties, which the form description reader sets by name
+// and which can be read back in the description's own notation.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,10 +27,13 @@ struct LoadContext {
 struct PropertyInfo {
     using Setter = std::function<void(TPersistent& object, const formdata::Value& value,
                                       const LoadContext& context)>;
+    // The value as the text form description writes it: 394, 'Save', clBtnFace, [a, b].
+    using Getter = std::function<std::string(const TPersistent& object)>;
     using ObjectGetter = std::function<TPersistent&(TPersistent& object)>;
 
     std::string_view name;
-    Setter set;          // a property with a value
+    Setter set;          // a property with a value...
+    Getter get;          // ...which reads back; none for one only the form designer uses
     ObjectGetter object; // a property that is an object with properties of its own (Font)
 };
 

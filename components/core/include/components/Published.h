@@ -32,9 +32,9 @@ public:
     // An event handler, such as ButtonSaveClick.
     template <class TFormClass>
     PublishedMember(const char* name, void (TFormClass::*method)(TObject* Sender))
-        : name_(name), bind_([method](TForm& form) -> TNotifyEvent {
+        : name_(name), bind_([method, name](TForm& form) -> TNotifyEvent {
               auto* typed = &static_cast<TFormClass&>(form);
-              return [typed, method](TObject* Sender) { (typed->*method)(Sender); };
+              return {[typed, method](TObject* Sender) { (typed->*method)(Sender); }, name};
           }) {}
 
     [[nodiscard]] std::string_view Name() const noexcept { return name_; }

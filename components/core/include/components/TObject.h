@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
+#include <utility>
 
 namespace components {
 struct ClassInfo;
@@ -24,5 +26,20 @@ public:
     [[nodiscard]] virtual const components::ClassInfo& Class() const = 0;
 };
 
-// An event such as OnClick: the handler receives the object that raised it.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+// An event such as OnClick: the handler receives the object that raised it. A handler that
+// is a published method of the form keeps the method's name, as the form description gave it.
+class TNotifyEvent {
+public:
+    TNotifyEvent() = default;
+    template <class Handler>
+    TNotifyEvent(Handler handler, std::string_view methodName = {}) // NOLINT: like a function
+        : handler_(std::move(handler)), methodName_(methodName) {}
+
+    explicit operator bool() const noexcept { return static_cast<bool>(handler_); }
+    void operator()(TObject* Sender) const { handler_(Sender); }
+    [[nodiscard]] std::string_view MethodName() const noexcept { return methodName_; }
+
+private:
+    std::function<void(TObject* Sender)> handler_;
+    std::string_view methodName_;
+};

@@ -1,0 +1,43 @@
+// A dump of a component tree: every published property of a component and of the components
+// it owns, as the text form description writes values, one "Name.Property = value" a line.
+#pragma once
+
+#include "components/ClassInfo.h"
+#include "components/TComponent.h"
+
+#include <string>
+#include <vector>
+
+namespace testdump {
+
+inline void DumpProperties(TPersistent& object, const std::string& prefix,
+                           std::vector<std::string>& lines) {
+    std::vector<const components::ClassInfo*> classes; // the base classes' properties first
+    for (const components::ClassInfo* info = &object.Class(); info != nullptr; info = info->base) {
+        classes.insert(classes.begin(), info);
+    }
+    for (const components::ClassInfo* info : classes) {
+        for (const components::PropertyInfo& property : info->properties) {
+            const std::string name = prefix + std::string(property.name);
+            if (property.object) {
+                DumpProperties(property.object(object), name + ".", lines);
+            } else if (property.get) {
+                lines.push_back(name + " = " + property.get(object));
+            }
+        }
+    }
+}
+
+// "ButtonSave: TButton" for each component, then its properties.
+inline std::vector<std::string> DumpTree(TComponent& root, const std::string& rootClass) {
+    std::vector<std::string> lines{root.Name() + ": " + rootClass};
+    DumpProperties(root, root.Name() + ".", lines);
+    for (int i = 0; i < root.ComponentCount(); ++i) {
+        TComponent& component = *root.Components(i);
+        lines.push_back(component.Name() + ": " + std::string(component.Class().name));
+        DumpProperties(component, component.Name() + ".", lines);
+    }
+    return lines;
+}
+
+} // namespace testdump
