@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <grp.h>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -88,35 +89,27 @@ bool BecomeNobody() {
 
 using CommandErrorsPosix = ProgramTest;
 
-TEST_F(CommandErrorsPosix, SaveOntoReadOnlyFileLeavesItAsItWas) {
-    const auto name = dir_.path() / "readonly.txt";
-    const std::string before = "old content\r\n";
-    WriteBytes(name, before);
-    ASSERT_TRUE(PrepareForNobody(dir_.path(), name, 0444));
-    if (::geteuid() != 0 && ::access(name.c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "the file stays writable for this user despite mode 0444";
-    }
+struct PermissionCase {
+    const char* name;
+    Command command;
+    mode_t mode; // of the file, which holds a table
+};
 
-    const ChildReport report = RunInChild([&] {
-        if (!BecomeNobody()) {
-            return static_cast<int>(CannotSetUp);
-        }
-        SaveTo(name);
-        return static_cast<int>(Ran);
-    });
-
-    EXPECT_EQ(report.status, Ran);
-    EXPECT_EQ(report.messages,
-              std::vector<std::string>{CommandError(Command::Save, name, "Permission denied")});
-    EXPECT_EQ(ReadBytes(name), before);
+void PrintTo(const PermissionCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST_F(CommandErrorsPosix, OpenUnreadableFileChangesNothing) {
-    const auto name = dir_.path() / "secret.txt";
+class RefusedByPermissions : public ProgramTest,
+                             public ::testing::WithParamInterface<PermissionCase> {};
+
+// The file stays as it was, and so do the memo and the values Open read last.
+TEST_P(RefusedByPermissions, ShowsPermissionDeniedAndChangesNothing) {
+    const PermissionCase& c = GetParam();
+    const auto name = dir_.path() / "table.txt";
     WriteBytes(name, TableBytes);
-    ASSERT_TRUE(PrepareForNobody(dir_.path(), name, 0000));
-    if (::geteuid() != 0 && ::access(name.c_str(), R_OK) == 0) {
-        GTEST_SKIP() << "the file stays readable for this user despite mode 0000";
+    ASSERT_TRUE(PrepareForNobody(dir_.path(), name, c.mode));
+    if (::geteuid() != 0 && ::access(name.c_str(), c.command == Command::Save ? W_OK : R_OK) == 0) {
+        GTEST_SKIP() << "the file's mode does not refuse this user";
     }
     components::null::Type(*Form1->Memo1, "my note");
     SetLastRead({7, 8, 9});
@@ -126,7 +119,7 @@ TEST_F(CommandErrorsPosix, OpenUnreadableFileChangesNothing) {
         if (!BecomeNobody()) {
             return static_cast<int>(CannotSetUp);
         }
-        OpenFrom(name);
+        Run(c.command, name);
         const bool unchanged =
             MemoLines() == std::vector<std::string>{"my note"} && LastRead() == ReadValues{7, 8, 9};
         return static_cast<int>(unchanged ? Ran : StateChanged);
@@ -134,8 +127,18 @@ TEST_F(CommandErrorsPosix, OpenUnreadableFileChangesNothing) {
 
     EXPECT_EQ(report.status, Ran);
     EXPECT_EQ(report.messages,
-              std::vector<std::string>{CommandError(Command::Open, name, "Permission denied")});
+              std::vector<std::string>{"Could not " +
+                                       std::string(c.command == Command::Save ? "save" : "open") +
+                                       " \"" + name.string() + "\": Permission denied."});
+    ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+    EXPECT_EQ(ReadBytes(name), TableBytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedByPermissions,
+    ::testing::Values(PermissionCase{"SaveOntoReadOnlyFile", Command::Save, 0444},
+                      PermissionCase{"OpenUnreadableFile", Command::Open, 0000}),
+    CaseName());
 
 // Past the limit write() fails with EFBIG once SIGXFSZ is ignored. Once the limit is lifted
 // again, the next Save in the same window writes the whole table.

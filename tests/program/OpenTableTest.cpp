@@ -14,50 +14,52 @@ namespace {
 
 struct OpenCase {
     const char* name;
-    std::optional<std::string> openedFirst; // a file opened before, to carry its values over
     std::string bytes;
-    std::vector<std::string> lines; // the 17 lines this Open adds
+    std::vector<std::string> lines;                        // the 17 lines this Open adds
+    std::optional<std::string> openedFirst = std::nullopt; // carries its values over
+    std::optional<std::string> typedFirst = std::nullopt;  // the user's own text
 };
 
 void PrintTo(const OpenCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// How Open turns what it reads into sentences. How numbers are read (line ends, Ctrl-Z, signs,
+// letters) is the number table's business, tested with it.
 std::vector<OpenCase> OpenCases() {
-    const std::string ctrlZ = "\x1a";
+    const std::string table(TableBytes);
     return {
-        {"SavedTable", std::nullopt, std::string(TableBytes), Rows(1, 17)},
+        {"SavedTable", table, Rows(1, 17)},
         // The values are shown as read; nothing checks that they belong together.
-        {"ValuesShownAsRead", std::nullopt, "4 15 70\r\n" + RowBytes(2, 17),
+        {"ValuesShownAsRead", "4 15 70\r\n" + RowBytes(2, 17),
          OneOpen({{Sentence(4, 15, 70)}, Rows(2, 17)})},
-        {"MoreThan17RowsReadsTheFirst51Numbers", std::nullopt, RowBytes(1, 20), Rows(1, 17)},
-        {"Rows1To5Only", std::nullopt, RowBytes(1, 5), OneOpen({Rows(1, 5)})},
+        {"MoreThan17RowsReadsTheFirst51Numbers", RowBytes(1, 20), Rows(1, 17)},
+        {"Rows1To5Only", RowBytes(1, 5), OneOpen({Rows(1, 5)})},
         // The cube of row 4 stays when row 5 ends early.
-        {"EndsAfterSquareOfRow5", std::nullopt, RowBytes(1, 4) + "5 25",
+        {"EndsAfterSquareOfRow5", RowBytes(1, 4) + "5 25",
          OneOpen({Rows(1, 4), {Sentence(5, 25, 64)}})},
         // A missing cube shifts every later number by one place.
-        {"OutOfStep", std::nullopt, RowBytes(1, 4) + "5 25\r\n" + RowBytes(6, 7),
+        {"OutOfStep", RowBytes(1, 4) + "5 25\r\n" + RowBytes(6, 7),
          OneOpen({Rows(1, 4), {Sentence(5, 25, 6), Sentence(36, 216, 7), Sentence(49, 343, 7)}})},
-        {"EmptyFileShowsTheStartValues", std::nullopt, "", OneOpen({{Sentence(0, 0, 0)}})},
-        {"EmptyFileAfterFullTableShowsRow17", std::string(TableBytes), "",
-         OneOpen({{Sentence(17, 289, 4913)}})},
-        {"NegativeValues", std::nullopt, "-2 4 -8\r\n", OneOpen({{Sentence(-2, 4, -8)}})},
-        {"BareLfRows", std::nullopt, RowBytes(1, 17, "\n"), Rows(1, 17)},
-        {"CtrlZEndsInput", std::nullopt, RowBytes(1, 3) + ctrlZ + RowBytes(4, 17),
-         OneOpen({Rows(1, 3)})},
-        {"LoneCrInsideNumberIsDropped", std::nullopt, "1\r2 14\r4 17\r28\r\n",
-         OneOpen({{Sentence(12, 144, 1728)}})},
+        {"EmptyFileShowsTheStartValues", "", OneOpen({{Sentence(0, 0, 0)}})},
+        {"EmptyFileAfterFullTableShowsRow17", "", OneOpen({{Sentence(17, 289, 4913)}}), table},
+        {"NegativeValuesKeepTheirSign", "-2 4 -8\r\n", OneOpen({{Sentence(-2, 4, -8)}})},
         // After the first failed read nothing more is read: the 8 stays unread.
-        {"LetterStopsReading", std::nullopt, "1 1 1\r\n2 x 8\r\n",
+        {"FailedReadKeepsTheValues", "1 1 1\r\n2 x 8\r\n",
          OneOpen({{Sentence(1, 1, 1), Sentence(2, 1, 1)}})},
+        {"SameFileTwiceAddsItsSentencesAgain", table, Rows(1, 17), table},
+        {"KeepsWhatTheUserTyped", table, Rows(1, 17), std::nullopt, "my note"},
     };
 }
 
 class OpenTableFiles : public ProgramTest, public ::testing::WithParamInterface<OpenCase> {};
-using OpenTable = ProgramTest;
 
+// The lines that were there stay, and the Open adds its 17 after them.
 TEST_P(OpenTableFiles, AddsOneSentencePerPass) {
     const OpenCase& c = GetParam();
+    if (c.typedFirst) {
+        components::null::Type(*Form1->Memo1, UnicodeString(*c.typedFirst));
+    }
     if (c.openedFirst) {
         WriteBytes(dir_.path() / "first.txt", *c.openedFirst);
         OpenFrom(dir_.path() / "first.txt");
@@ -75,23 +77,6 @@ TEST_P(OpenTableFiles, AddsOneSentencePerPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenTableFiles, ::testing::ValuesIn(OpenCases()), CaseName());
-
-TEST_F(OpenTable, OpeningTheSameFileTwiceAddsItsSentencesAgain) {
-    WriteBytes(dir_.path() / "table.txt", TableBytes);
-    OpenFrom(dir_.path() / "table.txt");
-    OpenFrom(dir_.path() / "table.txt");
-    const std::vector<std::string> once = Rows(1, 17);
-    std::vector<std::string> twice = once;
-    twice.insert(twice.end(), once.begin(), once.end());
-    EXPECT_EQ(MemoLines(), twice);
-}
-
-TEST_F(OpenTable, OpenKeepsWhatTheUserTyped) {
-    components::null::Type(*Form1->Memo1, "my note");
-    WriteBytes(dir_.path() / "table.txt", TableBytes);
-    OpenFrom(dir_.path() / "table.txt");
-    EXPECT_EQ(MemoLines(), OneOpen({{"my note"}, Rows(1, 17)}));
-}
 
 } // namespace
 } // namespace filedemo::test

@@ -15,6 +15,7 @@ namespace {
 struct SaveCase {
     const char* name;
     std::optional<std::string> before; // the file's bytes before Save; nullopt: no file yet
+    int saves = 1;                     // Save clicked this many times in a row
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out) {
@@ -28,6 +29,7 @@ std::vector<SaveCase> SaveCases() {
         {"ShorterFile", "old\r\n"},
         {"EmptyFile", ""},
         {"SameTable", std::string(TableBytes)},
+        {"SavingTwiceIsSavingOnce", std::nullopt, 2},
     };
 }
 
@@ -42,7 +44,9 @@ TEST_P(SaveTableFiles, WritesExactlyTheTable) {
     }
     components::null::Type(*Form1->Memo1, "my note");
 
-    SaveTo(name);
+    for (int i = 0; i < c.saves; ++i) {
+        SaveTo(name);
+    }
 
     EXPECT_EQ(ReadBytes(name), TableBytes);
     EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"table.txt"});
@@ -51,14 +55,6 @@ TEST_P(SaveTableFiles, WritesExactlyTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveTableFiles, ::testing::ValuesIn(SaveCases()), CaseName());
-
-TEST_F(SaveTable, SavingTwiceIsSavingOnce) {
-    const auto name = dir_.path() / "table.txt";
-    SaveTo(name);
-    SaveTo(name);
-    EXPECT_EQ(ReadBytes(name), TableBytes);
-    EXPECT_EQ(ErrorMessages(), std::vector<std::string>());
-}
 
 // Save writes the table from scratch: what Open read before does not change it.
 TEST_F(SaveTable, DoesNotDependOnTheValuesOpenRead) {

@@ -180,4 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
                           "CancelChoosesNothing", Save, {}, false, {}, {Cancel}, std::nullopt, {}}),
     qttest::CaseName());
 
+// A file type without patterns lists every file, as on Windows.
+TEST(FileDialogFileTypesTest, ATypeWithoutPatternsListsEveryFile) {
+    FileDialogRequest request;
+    request.fileTypes = {{"Text", {"*.txt"}}, {"All", {}}};
+    QStringList filters;
+    const ModalWatcher watcher({[&filters](QWidget& modal) {
+        auto& dialog = dynamic_cast<QFileDialog&>(modal);
+        filters = dialog.nameFilters();
+        dialog.reject();
+    }});
+    EXPECT_FALSE(ExecuteFileDialog(request, nullptr).has_value());
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Text (*.txt)"), QStringLiteral("All (*)")}));
+}
+
 } // namespace

@@ -20,16 +20,18 @@ std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separa
     return pieces;
 }
 
-// "Text|*.txt|All|*.*" → [{Text, [*.txt]}, {All, [*.*]}]; patterns are separated by ';'.
+// "Text|*.txt|All|*.*" → [{Text, [*.txt]}, {All, [*.*]}]; patterns are separated by ';'. A
+// type without patterns lists every file; a '|' at the very end adds nothing.
 std::vector<components::backend::FileType> ParseFilter(std::u16string_view filter) {
     std::vector<components::backend::FileType> types;
-    if (filter.empty()) {
-        return types;
-    }
     const std::vector<std::u16string_view> pieces = Split(filter, u'|');
     for (std::size_t i = 0; i < pieces.size(); i += 2) {
+        const bool last = i + 1 >= pieces.size();
+        if (last && pieces[i].empty()) {
+            break;
+        }
         components::backend::FileType type{UnicodeString(std::u16string(pieces[i])), {}};
-        if (i + 1 < pieces.size()) {
+        if (!last) {
             for (std::u16string_view pattern : Split(pieces[i + 1], u';')) {
                 if (!pattern.empty()) {
                     type.patterns.push_back(UnicodeString(std::u16string(pattern)));

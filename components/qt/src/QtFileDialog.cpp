@@ -15,13 +15,17 @@ namespace components::backend {
 
 namespace {
 
-// {Text, [*.txt]} → "Text (*.txt)", the form QFileDialog's name filters take.
+// {Text, [*.txt]} → "Text (*.txt)", the form QFileDialog's name filters take. A type without
+// patterns lists every file.
 QStringList NameFilters(const std::vector<FileType>& fileTypes) {
     QStringList filters;
     for (const FileType& type : fileTypes) {
         QStringList patterns;
         for (const UnicodeString& pattern : type.patterns) {
             patterns << qt::ToQString(pattern);
+        }
+        if (patterns.isEmpty()) {
+            patterns << QStringLiteral("*");
         }
         filters << qt::ToQString(type.description) + QStringLiteral(" (") +
                        patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
