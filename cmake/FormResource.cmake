@@ -1,7 +1,7 @@
 # filedemo_add_form_resource: converts a text form description at build time and embeds it.
 #
 #   filedemo_add_form_resource(TARGET <executable> FORM <path.dfm> NAME <resource name>
-#                              [SOURCE] [OUTPUT_VARIABLE <var>])
+#                              [SOURCE])
 #
 # Not on Windows, or with SOURCE (a Windows program without a resource script, such as a test
 # on the null back end): formconv --cpp generates <TARGET>_<NAME>_form.cpp, which
@@ -9,10 +9,9 @@
 # the executable: in a static library, an object file holding nothing but that registration is
 # never referenced, so the linker would drop it.
 #
-# Otherwise on Windows: formconv generates ${CMAKE_CURRENT_BINARY_DIR}/<NAME>.bin for the resource script
-# to include as RCDATA. The .bin is added to TARGET's sources so that it is built first; its
-# path is returned in <NAME>_FORM_BINARY (and in OUTPUT_VARIABLE when given) and appended to
-# TARGET's FILEDEMO_FORM_BINARIES property.
+# Otherwise on Windows: formconv generates ${CMAKE_CURRENT_BINARY_DIR}/<NAME>.bin for the
+# resource script to include as RCDATA. The .bin is added to TARGET's sources so that it is
+# built first; its path is returned in <NAME>_FORM_BINARY.
 #
 # When cross-compiling, formconv must run on the build machine: set the cache variable
 # FILEDEMO_FORMCONV to a host build of it (e.g. build/dev/tools/formconv/formconv).
@@ -22,7 +21,7 @@ set(FILEDEMO_FORMCONV "" CACHE FILEPATH
     "formconv built for the build machine, used when cross-compiling")
 
 function(filedemo_add_form_resource)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "SOURCE" "TARGET;FORM;NAME;OUTPUT_VARIABLE" "")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "SOURCE" "TARGET;FORM;NAME" "")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "filedemo_add_form_resource: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -79,12 +78,6 @@ function(filedemo_add_form_resource)
     target_sources(${arg_TARGET} PRIVATE ${output})
 
     if(as_resource)
-        set_property(TARGET ${arg_TARGET} APPEND PROPERTY FILEDEMO_FORM_BINARIES ${output})
         set(${arg_NAME}_FORM_BINARY ${output} PARENT_SCOPE)
-        if(arg_OUTPUT_VARIABLE)
-            set(${arg_OUTPUT_VARIABLE} ${output} PARENT_SCOPE)
-        endif()
-    elseif(arg_OUTPUT_VARIABLE)
-        set(${arg_OUTPUT_VARIABLE} ${output} PARENT_SCOPE)
     endif()
 endfunction()

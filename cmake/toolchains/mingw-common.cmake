@@ -17,7 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The C and C++ runtimes are linked in, so the .exe runs alone, without the compiler's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# GCC 12 at -O2 reports -Wmaybe-uninitialized and -Wnull-dereference inside libstdc++'s own
-# code (std::basic_string's move, istreambuf_iterator), known false positives of that release:
-# shown, but not errors in these optimised builds.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-error=maybe-uninitialized -Wno-error=null-dereference")
+# GCC 12 at -O2 reports -Wmaybe-uninitialized, -Wnull-dereference and -Wrestrict inside
+# libstdc++'s own code (std::basic_string's move and operator+, istreambuf_iterator), known
+# false positives of that release: shown, but not errors in these optimised builds.
+set(CMAKE_CXX_FLAGS_INIT
+    "-Wno-error=maybe-uninitialized -Wno-error=null-dereference -Wno-error=restrict")

@@ -33,7 +33,7 @@ State& Current() {
 
 class NullButton final : public backend::ButtonPeer {
 public:
-    void SetBounds(const backend::Bounds& bounds) override { bounds_ = bounds; }
+    void SetBounds(const backend::Bounds& /*bounds*/) override {}
     [[nodiscard]] bool Focused() const override { return Current().focused == this; }
     void SetFocus() override { Current().focused = this; }
     void SetCaption(const UnicodeString& caption) override { caption_ = caption; }
@@ -44,14 +44,11 @@ public:
     }
 
     UnicodeString caption_;
-
-private:
-    backend::Bounds bounds_;
 };
 
 class NullMemo final : public backend::MemoPeer {
 public:
-    void SetBounds(const backend::Bounds& bounds) override { bounds_ = bounds; }
+    void SetBounds(const backend::Bounds& /*bounds*/) override {}
     [[nodiscard]] bool Focused() const override { return Current().focused == this; }
     void SetFocus() override { Current().focused = this; }
     [[nodiscard]] int ParagraphCount() const override {
@@ -81,7 +78,6 @@ public:
     }
 
 private:
-    backend::Bounds bounds_;
     std::vector<UnicodeString> paragraphs_{UnicodeString()};
 };
 

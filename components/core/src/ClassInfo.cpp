@@ -1,7 +1,5 @@
-// Property and published-member look-up by name.
+// Property look-up by name, through the base classes.
 #include "components/ClassInfo.h"
-
-#include "components/Published.h"
 
 #include <algorithm>
 
@@ -15,11 +13,6 @@ const PropertyInfo* ClassInfo::Find(std::string_view propertyName) const {
         }
     }
     return nullptr;
-}
-
-const PublishedMember* FormClass::Find(std::string_view memberName) const {
-    auto found = std::ranges::find(members, memberName, &PublishedMember::Name);
-    return found != members.end() ? &*found : nullptr;
 }
 
 } // namespace components

@@ -1,6 +1,7 @@
 // LoadForm: builds a form from its binary form description.
 #include "components/FormLoader.h"
 
+#include "Quoted.h"
 #include "components/ClassInfo.h"
 #include "components/Exception.h"
 #include "components/FileDialogs.h"
@@ -19,10 +20,6 @@
 namespace components {
 
 namespace {
-
-UnicodeString Quoted(std::string_view text) {
-    return UnicodeString("\"") + UnicodeString(text) + UnicodeString("\"");
-}
 
 // The component classes a form description may create, by name.
 TComponent* CreateComponent(std::string_view className, TForm& owner) {

@@ -1,17 +1,12 @@
 // Conversions from the values of a form description to the types of the properties.
 #include "PropertyTable.h"
 
+#include "Quoted.h"
 #include "components/TForm.h"
 
 #include <string>
 
 namespace components::properties {
-
-namespace {
-UnicodeString Quoted(std::string_view text) {
-    return UnicodeString("\"") + UnicodeString(text) + UnicodeString("\"");
-}
-} // namespace
 
 void ThrowWrongType(std::string_view property, std::string_view expected) {
     throw Exception(UnicodeString("The property ") + Quoted(property) + " expects " +

@@ -2,13 +2,9 @@
 #pragma once
 
 #include "components/ClassInfo.h"
-#include "components/EnumSet.h"
+#include "components/Enumerations.h"
 #include "components/TComponent.h"
 #include "components/UnicodeString.h"
-
-enum class TOpenOption { ofHideReadOnly, ofOverwritePrompt, ofFileMustExist, ofEnableSizing };
-using enum TOpenOption;
-using TOpenOptions = EnumSet<TOpenOption>;
 
 // The settings are plain values: the dialog reads them each time it is shown.
 class TOpenDialog : public TComponent {

@@ -19,8 +19,8 @@ public:
     // Prepares the platform: the toolkit, and COM where the file dialogs need it.
     void Initialize();
 
-    // Whether the main form's own window, not a hidden application window, carries the
-    // task-bar button.
+    // Kept for programs that set it: the main form's own window always carries the task-bar
+    // button here, as there is no hidden application window.
     bool MainFormOnTaskBar = false;
 
     // Creates a form of the given class, owned by the application, and reads its form

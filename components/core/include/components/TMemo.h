@@ -2,13 +2,11 @@
 #pragma once
 
 #include "components/ClassInfo.h"
+#include "components/Enumerations.h"
 #include "components/TControl.h"
 #include "components/TStrings.h"
 
 #include <vector>
-
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-using enum TScrollStyle;
 
 class TMemo : public TControl {
 public:

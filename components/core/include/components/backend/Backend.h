@@ -3,9 +3,8 @@
 // No toolkit header appears here.
 #pragma once
 
-#include "components/FileDialogs.h"
+#include "components/Enumerations.h"
 #include "components/TFont.h"
-#include "components/TMemo.h"
 #include "components/UnicodeString.h"
 
 #include <cstddef>
