@@ -83,9 +83,6 @@ private:
 
 class NullForm final : public backend::FormPeer {
 public:
-    void SetBounds(const backend::Bounds&) override {}
-    [[nodiscard]] bool Focused() const override { return false; }
-    void SetFocus() override {}
     void SetCaption(const UnicodeString& caption) override { caption_ = caption; }
     void SetClientSize(int width, int height) override { width_ = width, height_ = height; }
     [[nodiscard]] int ClientWidth() const override { return width_; }

@@ -23,14 +23,7 @@ std::wstring Filter(const FileDialogRequest& request) {
     for (const backend::FileType& type : request.fileTypes) {
         filter += Wide(type.description);
         filter += L'\0';
-        std::wstring patterns;
-        for (const UnicodeString& pattern : type.patterns) {
-            if (!patterns.empty()) {
-                patterns += L';';
-            }
-            patterns += Wide(pattern);
-        }
-        filter += patterns.empty() ? L"*.*" : patterns;
+        filter += JoinedPatterns(type);
         filter += L'\0';
     }
     filter += L'\0';

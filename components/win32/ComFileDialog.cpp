@@ -37,16 +37,9 @@ void SetFileTypes(IFileDialog& dialog, const FileDialogRequest& request) {
     if (request.fileTypes.empty()) {
         return;
     }
-    std::vector<std::wstring> patterns; // per type, joined: "*.txt;*.text"
+    std::vector<std::wstring> patterns; // per type
     for (const backend::FileType& type : request.fileTypes) {
-        std::wstring joined;
-        for (const UnicodeString& pattern : type.patterns) {
-            if (!joined.empty()) {
-                joined += L';';
-            }
-            joined += Wide(pattern);
-        }
-        patterns.push_back(joined.empty() ? L"*.*" : joined);
+        patterns.push_back(JoinedPatterns(type));
     }
     std::vector<COMDLG_FILTERSPEC> types;
     for (std::size_t i = 0; i < request.fileTypes.size(); ++i) {

@@ -6,13 +6,8 @@
 namespace components::backend {
 
 void ShowErrorBox(const UnicodeString& title, const UnicodeString& message, TForm* owner) {
-    HWND ownerWindow = nullptr;
-    if (owner != nullptr) {
-        if (const auto* form = dynamic_cast<const win32::FormWindow*>(&owner->Peer())) {
-            ownerWindow = form->Handle();
-        }
-    }
-    ::MessageBoxW(ownerWindow, win32::Wide(message), win32::Wide(title), MB_OK | MB_ICONERROR);
+    ::MessageBoxW(win32::WindowOf(owner), win32::Wide(message), win32::Wide(title),
+                  MB_OK | MB_ICONERROR);
 }
 
 } // namespace components::backend

@@ -2,17 +2,28 @@
 #include "FileDialog.h"
 
 #include "FormWindow.h"
+#include "WideText.h"
 #include "components/TForm.h"
+
+namespace components::win32 {
+
+std::wstring JoinedPatterns(const backend::FileType& type) {
+    std::wstring joined;
+    for (const UnicodeString& pattern : type.patterns) {
+        if (!joined.empty()) {
+            joined += L';';
+        }
+        joined += Wide(pattern);
+    }
+    return joined.empty() ? L"*.*" : joined;
+}
+
+} // namespace components::win32
 
 namespace components::backend {
 
 std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request, TForm* owner) {
-    HWND ownerWindow = nullptr;
-    if (owner != nullptr) {
-        if (const auto* form = dynamic_cast<const win32::FormWindow*>(&owner->Peer())) {
-            ownerWindow = form->Handle();
-        }
-    }
+    const HWND ownerWindow = win32::WindowOf(owner);
     win32::FileDialogOutcome outcome = win32::ShowComFileDialog(request, ownerWindow);
     if (outcome.available) {
         return std::move(outcome.chosen);

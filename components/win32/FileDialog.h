@@ -5,6 +5,7 @@
 #include "components/backend/Backend.h"
 
 #include <optional>
+#include <string>
 
 namespace components::win32 {
 
@@ -12,6 +13,10 @@ struct FileDialogOutcome {
     bool available = true;               // false: this kind of dialog cannot be created here
     std::optional<UnicodeString> chosen; // the full path, or nothing when cancelled
 };
+
+// A file type's patterns as the dialogs take them: "*.txt;*.text", or every file when the
+// type has none.
+std::wstring JoinedPatterns(const backend::FileType& type);
 
 // Shows IFileSaveDialog / IFileOpenDialog. Throws Exception when the dialog fails.
 FileDialogOutcome ShowComFileDialog(const backend::FileDialogRequest& request, HWND owner);

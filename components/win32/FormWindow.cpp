@@ -94,19 +94,6 @@ FormWindow::~FormWindow() {
     ReleaseBackground();
 }
 
-void FormWindow::SetBounds(const backend::Bounds& bounds) {
-    ::SetWindowPos(window_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-bool FormWindow::Focused() const {
-    return window_ != nullptr && ::GetFocus() == window_;
-}
-
-void FormWindow::SetFocus() {
-    ::SetFocus(window_);
-}
-
 void FormWindow::SetCaption(const UnicodeString& caption) {
     ::SetWindowTextW(window_, Wide(caption));
 }
@@ -302,6 +289,11 @@ void FormWindow::ReleaseBackground() noexcept {
     }
     background_ = nullptr;
     ownsBackground_ = false;
+}
+
+HWND WindowOf(const TForm* form) {
+    const auto* window = form != nullptr ? dynamic_cast<const FormWindow*>(&form->Peer()) : nullptr;
+    return window != nullptr ? window->Handle() : nullptr;
 }
 
 } // namespace components::win32

@@ -16,9 +16,6 @@ public:
     explicit FormWindow(TForm& form);
     ~FormWindow() override;
 
-    void SetBounds(const backend::Bounds& bounds) override;
-    [[nodiscard]] bool Focused() const override;
-    void SetFocus() override;
     void SetCaption(const UnicodeString& caption) override;
     void SetClientSize(int width, int height) override;
     [[nodiscard]] int ClientWidth() const override;
@@ -64,5 +61,8 @@ private:
     std::map<int, std::function<void()>> commands_;
     int nextControlId_ = 100;
 };
+
+// The window of the form, or null when there is no form or its window is gone.
+HWND WindowOf(const TForm* form);
 
 } // namespace components::win32

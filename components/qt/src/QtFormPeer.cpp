@@ -96,18 +96,6 @@ QtFormPeer::QtFormPeer() : window_(std::make_unique<FormWindow>()) {
 
 QtFormPeer::~QtFormPeer() = default;
 
-void QtFormPeer::SetBounds(const backend::Bounds& bounds) {
-    window_->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
-}
-
-bool QtFormPeer::Focused() const {
-    return window_->isActiveWindow();
-}
-
-void QtFormPeer::SetFocus() {
-    window_->activateWindow();
-}
-
 void QtFormPeer::SetCaption(const UnicodeString& caption) {
     window_->setWindowTitle(ToQString(caption));
 }

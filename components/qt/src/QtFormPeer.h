@@ -34,10 +34,6 @@ public:
     [[nodiscard]] QWidget* Widget() const override { return window_.get(); }
     [[nodiscard]] FormWindow& Window() const { return *window_; }
 
-    void SetBounds(const backend::Bounds& bounds) override;
-    [[nodiscard]] bool Focused() const override;
-    void SetFocus() override;
-
     void SetCaption(const UnicodeString& caption) override;
     void SetClientSize(int width, int height) override;
     [[nodiscard]] int ClientWidth() const override;

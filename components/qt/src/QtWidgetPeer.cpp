@@ -9,13 +9,19 @@
 
 namespace components::qt {
 
-QWidget* WidgetOf(const backend::ControlPeer* peer) {
+namespace {
+template <class Peer> QWidget* WidgetBehind(const Peer* peer) {
     const auto* widgetPeer = dynamic_cast<const WidgetPeer*>(peer);
     return widgetPeer != nullptr ? widgetPeer->Widget() : nullptr;
 }
+} // namespace
+
+QWidget* WidgetOf(const backend::ControlPeer* peer) {
+    return WidgetBehind(peer);
+}
 
 QWidget* WindowOf(const TForm& form) {
-    return WidgetOf(&form.Peer());
+    return WidgetBehind(&form.Peer());
 }
 
 QWidget* WidgetOf(const TControl& control) {

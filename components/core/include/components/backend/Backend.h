@@ -64,8 +64,15 @@ public:
 };
 
 // The top-level window of a form.
-class FormPeer : public ControlPeer {
+class FormPeer {
 public:
+    FormPeer() = default;
+    FormPeer(const FormPeer&) = delete;
+    FormPeer& operator=(const FormPeer&) = delete;
+    FormPeer(FormPeer&&) = delete;
+    FormPeer& operator=(FormPeer&&) = delete;
+    virtual ~FormPeer() = default;
+
     virtual void SetCaption(const UnicodeString& caption) = 0;
     virtual void SetClientSize(int width, int height) = 0;
     [[nodiscard]] virtual int ClientWidth() const = 0;
