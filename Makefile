@@ -67,8 +67,9 @@ bench: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
+# clang-tidy over the project's own sources that the dev build compiles, not generated ones.
 tidy: build
-	scripts/tidy.sh build/dev
+	run-clang-tidy -p build/dev -quiet -j $(JOBS) '^$(CURDIR)/(src|components|tools|tests|bench|fuzz)/'
 
 clean:
 	rm -rf build

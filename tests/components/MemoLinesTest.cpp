@@ -14,6 +14,7 @@ TTestForm* TestForm = nullptr;
 
 std::vector<std::string> LinesOf(const TStrings& lines) {
     std::vector<std::string> text;
+    text.reserve(static_cast<std::size_t>(lines.Count()));
     for (int i = 0; i < lines.Count(); ++i) {
         text.push_back(lines.Strings(i).ToUtf8());
     }

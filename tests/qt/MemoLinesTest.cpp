@@ -44,6 +44,7 @@ TEST_P(MemoLines, ReadBackAfterTypingAndAppending) {
         }
     }
     std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(form->Memo1->Lines->Count()));
     for (int i = 0; i < form->Memo1->Lines->Count(); ++i) {
         lines.push_back(form->Memo1->Lines->Strings(i).ToUtf8());
     }
