@@ -15,7 +15,7 @@ packages=(
     wine64 fonts-wine python3
     # packages: the Debian package's tools and validators, the Wayland and screen reader tests
     dpkg-dev file lintian desktop-file-utils appstream weston qt6-wayland
-    at-spi2-core python3-pyatspi dbus
+    at-spi2-core python3-pyatspi dbus x11-utils
 )
 
 missing=()
