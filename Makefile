@@ -57,7 +57,8 @@ screenshot-windows: build-windows
 # and the zips of the 32- and 64-bit Windows programs (build/win32, build/win64).
 package: formconv-host
 	cmake --preset package
-	cmake --build --preset package -j $(JOBS) --target package
+	cmake --build --preset package -j $(JOBS)
+	cmake --build --preset package --target deb
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS) --target zip
 	cmake --preset win64

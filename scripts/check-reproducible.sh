@@ -18,7 +18,8 @@ build() { # PRESET TARGET
 (
     umask 027
     export TZ=Pacific/Kiritimati
-    build package package
+    build package all
+    build package deb
     build win32 zip
     build win64 zip
 )

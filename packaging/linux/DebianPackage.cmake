@@ -1,6 +1,7 @@
 # The Debian package, made by CPack from the install rules: filedemo_<version>-1_<arch>.deb
-# in FILEDEMO_DIST_DIR. Its dependencies are read from the program (dpkg-shlibdeps); the
-# program is stripped. File times are SOURCE_DATE_EPOCH, so the package is reproducible.
+# in FILEDEMO_DIST_DIR, by the target deb. Its dependencies are read from the program
+# (dpkg-shlibdeps); the program is stripped. File times are SOURCE_DATE_EPOCH, so the package
+# is reproducible.
 find_program(FILEDEMO_DPKG dpkg REQUIRED)
 execute_process(COMMAND ${FILEDEMO_DPKG} --print-architecture
                 OUTPUT_VARIABLE FILEDEMO_DEBIAN_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -24,8 +25,6 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_OUTPUT_FILE_PREFIX ${FILEDEMO_DIST_DIR})
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
@@ -42,3 +41,12 @@ file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE}
      CONTENT "set(ENV{SOURCE_DATE_EPOCH} ${FILEDEMO_SOURCE_DATE_EPOCH})\n")
 
 include(CPack)
+
+# CPack gives the folders it makes, and the parts of the .deb, the modes that the umask leaves:
+# like dpkg-buildpackage, package with umask 022, so that they are 0755 and 0644 for everyone.
+# (CPack's own target `package` works too, with the umask it is given.)
+add_custom_target(deb
+    COMMAND sh -c "umask 022 && exec \"$0\" --config CPackConfig.cmake" ${CMAKE_CPACK_COMMAND}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    VERBATIM)
+add_dependencies(deb filedemo filedemo_desktop_files)
