@@ -1,6 +1,7 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need first.
 .PHONY: all deps build run test test-linux test-asan fuzz bench format tidy clean \
-        formconv-host build-windows test-windows bench-windows screenshot-windows
+        formconv-host build-windows test-windows bench-windows screenshot-windows \
+        package test-package check-reproducible
 
 JOBS ?= $(shell nproc)
 
@@ -16,7 +17,7 @@ build: deps
 run: build
 	@scripts/run.sh build/dev/src/filedemo
 
-test: test-linux test-asan test-windows
+test: test-linux test-asan test-windows test-package
 
 test-linux: build
 	ctest --preset dev -j $(JOBS)
@@ -51,6 +52,26 @@ bench-windows: build-windows
 # The picture of the Windows build's window, docs/window-windows.png.
 screenshot-windows: build-windows
 	scripts/with-wine.sh build/win64 scripts/windows-screenshot.sh build/win64 docs/window-windows.png
+
+# The packages, in dist/: the Debian package (build/package: Debian's hardening flags, CPack)
+# and the zips of the 32- and 64-bit Windows programs (build/win32, build/win64).
+package: formconv-host
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS)
+	cmake --build --preset package --target deb
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS) --target zip
+	cmake --preset win64
+	cmake --build --preset win64 -j $(JOBS) --target zip
+
+# Lintian and the validators, the unpacked package's program on Wayland and over AT-SPI, and
+# the zips.
+test-package: package
+	ctest --preset package -j $(JOBS)
+
+# Builds the packages again in other folders and checks that they are the same bytes.
+check-reproducible: package
+	scripts/check-reproducible.sh
 
 # Runs each fuzz target for a bounded time (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 60

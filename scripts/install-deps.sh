@@ -13,6 +13,9 @@ packages=(
     # Windows back end: cross compilers, and Wine to run the 64-bit build
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine64 fonts-wine python3
+    # packages: the Debian package's tools and validators, the Wayland and screen reader tests
+    dpkg-dev file lintian desktop-file-utils appstream weston qt6-wayland
+    at-spi2-core python3-pyatspi dbus x11-utils
 )
 
 missing=()

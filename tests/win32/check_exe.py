@@ -1,17 +1,28 @@
 #!/usr/bin/env python3
 """Checks a Windows build of filedemo from Linux by reading its PE headers and resources.
 
-Usage: check_exe.py --machine {x86,x86_64} filedemo.exe
+Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] filedemo.exe
 
-It must be a GUI program for that processor, with the application manifest (common controls
-6.0.0.0, asInvoker) as resource 1 of type RT_MANIFEST, the icon MAINICON, and the binary form
-description TFORM1 as RCDATA beginning with its signature TPF0.
+It must be a GUI program for that processor, stripped and without a link time stamp, with the
+application manifest (common controls 6.0.0.0, asInvoker) as resource 1 of type RT_MANIFEST,
+the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its signature
+TPF0, and a version resource that names the product, describes the file, carries the
+licence's copyright line and gives one version (VERSION, when given) in numbers and in words.
 """
 import argparse
+import pathlib
+import re
 import struct
 import sys
 
-RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_MANIFEST = 3, 10, 14, 24
+RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
+VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
+LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
+EXPECTED_STRINGS = {
+    "ProductName": "filedemo",
+    "FileDescription": "File Save and File Open Demonstration",
+    "OriginalFilename": "filedemo.exe",
+}
 MACHINES = {"x86": (0x14C, 0x10B), "x86_64": (0x8664, 0x20B)}  # machine, optional magic
 GUI_SUBSYSTEM = 2
 
@@ -24,7 +35,8 @@ class PeFile:
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("no PE signature")
-        self.machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        (self.machine, sections, self.time_stamp, _, self.symbol_count, optional_size,
+         _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
         optional = pe + 24
         self.magic = struct.unpack_from("<H", data, optional)[0]
         self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
@@ -68,7 +80,76 @@ class PeFile:
         return found
 
 
-def problems(path, machine):
+def align4(offset):
+    return (offset + 3) & ~3
+
+
+def version_blocks(data, offset, end):
+    """(key, value, children) of each block of a version resource between offset and end."""
+    while offset + 6 <= end:
+        length, value_length, is_text = struct.unpack_from("<HHH", data, offset)
+        if length == 0:
+            return
+        key_end = offset + 6
+        while data[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = data[offset + 6:key_end].decode("utf-16-le")
+        value_start = align4(key_end + 2)
+        value_end = value_start + value_length * (2 if is_text else 1)
+        value = data[value_start:value_end]
+        if is_text:
+            value = value.decode("utf-16-le").rstrip("\0")
+        yield key, value, (align4(value_end), offset + length)
+        offset = align4(offset + length)
+
+
+def version_info(data):
+    """The fixed file and product versions as tuples of four, and {name: text}."""
+    key, fixed, (start, end) = next(version_blocks(data, 0, len(data)), (None, b"", (0, 0)))
+    if key != "VS_VERSION_INFO" or len(fixed) < 52:
+        raise ValueError("no VS_VERSION_INFO block with a fixed file information")
+    signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", fixed)
+    if signature != VS_FIXEDFILEINFO_SIGNATURE:
+        raise ValueError(f"fixed file information signature 0x{signature:x}")
+
+    def four(most, least):
+        return most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF
+
+    strings = {}
+    for info_key, _, (info_start, info_end) in version_blocks(data, start, end):
+        if info_key == "StringFileInfo":
+            for _, _, (table_start, table_end) in version_blocks(data, info_start, info_end):
+                for name, text, _ in version_blocks(data, table_start, table_end):
+                    strings[name] = text
+    return four(file_ms, file_ls), four(product_ms, product_ls), strings
+
+
+def four_numbers(version):
+    numbers = [int(part) for part in version.split(".")]
+    return tuple(numbers + [0] * (4 - len(numbers)))
+
+
+def version_problems(data, expected_version):
+    try:
+        file_version, product_version, strings = version_info(data)
+    except (ValueError, struct.error) as error:
+        yield f"the version resource cannot be read: {error}"
+        return
+    expected = dict(EXPECTED_STRINGS)
+    expected["LegalCopyright"] = next(line for line in LICENSE.read_text().splitlines()
+                                      if line.startswith("Copyright "))
+    for name, text in expected.items():
+        if strings.get(name) != text:
+            yield f"version resource: {name} is {strings.get(name)!r}, expected {text!r}"
+    for name, numbers in (("FileVersion", file_version), ("ProductVersion", product_version)):
+        text = strings.get(name, "")
+        if not re.fullmatch(r"\d+(\.\d+){0,3}", text) or four_numbers(text) != numbers:
+            yield f"version resource: {name} {text!r} differs from {numbers}"
+        elif expected_version is not None and text != expected_version:
+            yield f"version resource: {name} is {text!r}, expected {expected_version!r}"
+
+
+def problems(path, machine, expected_version=None):
     with open(path, "rb") as file:
         pe = PeFile(file.read())
     expected_machine, expected_magic = MACHINES[machine]
@@ -76,6 +157,10 @@ def problems(path, machine):
         yield f"machine 0x{pe.machine:x} / optional header 0x{pe.magic:x}, expected {machine}"
     if pe.subsystem != GUI_SUBSYSTEM:
         yield f"subsystem {pe.subsystem}, expected {GUI_SUBSYSTEM} (Windows GUI)"
+    if pe.symbol_count != 0:
+        yield f"{pe.symbol_count} symbols: not stripped"
+    if pe.time_stamp != 0:
+        yield f"link time stamp 0x{pe.time_stamp:x}: two links of the same code would differ"
     resources = pe.resources()
     manifest = resources.get((RT_MANIFEST, 1), b"").decode("utf-8", "replace")
     for request in ('name="Microsoft.Windows.Common-Controls"', 'version="6.0.0.0"',
@@ -88,18 +173,21 @@ def problems(path, machine):
         yield "no icon images"
     if not resources.get((RT_RCDATA, "TFORM1"), b"").startswith(b"TPF0"):
         yield "no RCDATA TFORM1 beginning with TPF0"
+    yield from version_problems(resources.get((RT_VERSION, 1), b""), expected_version)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
+    parser.add_argument("--version", help="the version that the version resource must give")
     parser.add_argument("exe")
     arguments = parser.parse_args()
-    found = list(problems(arguments.exe, arguments.machine))
+    found = list(problems(arguments.exe, arguments.machine, arguments.version))
     for problem in found:
         print(f"{arguments.exe}: {problem}", file=sys.stderr)
     if not found:
-        print(f"{arguments.exe}: {arguments.machine} GUI program with manifest, MAINICON, TFORM1")
+        print(f"{arguments.exe}: stripped {arguments.machine} GUI program with manifest, "
+              "MAINICON, TFORM1 and version information")
     return 1 if found else 0
 
 

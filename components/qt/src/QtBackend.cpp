@@ -12,8 +12,10 @@
 //  [x] The message loop ends when the main form's window is closed, even with another
 //      window open.
 //  [x] Every call from Qt into the components goes through Application->Dispatch.
+//  [x] The program carries its desktop entry's name; screen readers see forms as frames.
 //  [ ] Menus, other controls, forms other than the main one running a loop of their own.
 #include "QtButtonPeer.h"
+#include "QtDesktopIntegration.h"
 #include "QtFormPeer.h"
 #include "QtMemoPeer.h"
 #include "components/FormResource.h"
@@ -79,6 +81,7 @@ void SetProgramName(const char* name) {
 void InitializePlatform() {
     KeepNoSettings();
     SurviveFailedWrites();
+    qt::SetDesktopFileName();
     if (QCoreApplication::instance() != nullptr) {
         return;
     }

@@ -2,6 +2,7 @@
 // top-level window.
 #include "QtFormPeer.h"
 
+#include "QtDesktopIntegration.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ int PixelSize(const QFont& font, int height) {
 
 FormWindow::FormWindow() {
     setAttribute(Qt::WA_QuitOnClose, false); // the message loop ends with the main form
+    InstallFormAccessibility();
 }
 
 void FormWindow::hideEvent(QHideEvent* event) {

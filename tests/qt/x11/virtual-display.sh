@@ -8,7 +8,8 @@ VIRTUAL_DISPLAY_PID=""
 start_virtual_display() {
     local work=$1 number=""
     mkfifo "$work/displayfd"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/displayfd" \
+    # -noreset: when its first client leaves, the server would reset, and refuse the next.
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/displayfd" \
         >"$work/xvfb.log" 2>&1 &
     VIRTUAL_DISPLAY_PID=$!
     # The number arrives once Xvfb accepts clients; end of file if it failed to start.

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs atspi_round_trip.py, which drives the program over AT-SPI as a screen reader does, in a
+# session bus and on a virtual X display of its own, with a fresh home and configuration.
+# Usage: atspi-round-trip.sh PROGRAM XWINDOW_TOOL
+set -euo pipefail
+
+program=${1:?usage: atspi-round-trip.sh PROGRAM XWINDOW_TOOL}
+xwindow=${2:?}
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The system's Python: pyatspi comes from Debian, and another python3 may come first on PATH.
+python=/usr/bin/python3
+if ! command -v Xvfb dbus-run-session gdbus xprop >/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ] ||
+    ! "$python" -c 'import pyatspi' 2>/dev/null; then
+    echo "skipped: Xvfb, dbus-run-session, xprop, at-spi2-core or pyatspi is missing" \
+        "(scripts/install-deps.sh installs them)"
+    exit 77
+fi
+
+# shellcheck source=../qt/x11/virtual-display.sh
+source "$here/../qt/x11/virtual-display.sh"
+
+work=$(mktemp -d)
+cleanup() {
+    stop_virtual_display
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_virtual_display "$work"
+mkdir -m 700 "$work/runtime"
+mkdir "$work/home" "$work/config" "$work/files"
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+# In the session bus: the accessibility bus's launcher, started here and stopped by its process
+# id. The test waits until it owns its name: a client that asked for the bus before would have
+# the session bus start a launcher of its own.
+with_accessibility_bus() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately &
+    local launcher=$! status=0
+    gdbus wait --session --timeout 30 org.a11y.Bus && "$@" || status=$?
+    kill "$launcher" 2>/dev/null || true
+    wait "$launcher" 2>/dev/null || true
+    return "$status"
+}
+export -f with_accessibility_bus
+HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime \
+    dbus-run-session -- bash -c 'with_accessibility_bus "$@"' with_accessibility_bus \
+    "$python" "$here/atspi_round_trip.py" "$program" "$xwindow" "$work/files"
