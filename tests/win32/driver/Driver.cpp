@@ -184,6 +184,19 @@ void ConfirmFileDialog(HWND dialog, const std::wstring& name) {
     Click(::GetDlgItem(dialog, IDOK));
 }
 
+bool ConfirmKeepsDialogOpen(HWND dialog) {
+    // OK's own notification, sent: it returns after the dialog has acted on it. A dialog that
+    // ends hides at once.
+    const HWND ok = ::GetDlgItem(dialog, IDOK);
+    DWORD_PTR result = 0;
+    if (ok == nullptr || ::SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                               reinterpret_cast<LPARAM>(ok), SMTO_NORMAL,
+                                               SendTimeoutMs, &result) == 0) {
+        Fail("the file dialog does not take OK");
+    }
+    return ::IsWindow(dialog) != FALSE && ::IsWindowVisible(dialog) != FALSE;
+}
+
 TempFolder::TempFolder() {
     static std::atomic<int> counter{0};
     wchar_t base[MAX_PATH + 1] = {};

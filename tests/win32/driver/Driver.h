@@ -58,6 +58,9 @@ HWND FileNameField(HWND dialog);
 bool IsClassicFileDialog(HWND dialog);
 // Types the name into the dialog's file name field (unless empty) and presses OK.
 void ConfirmFileDialog(HWND dialog, const std::wstring& name);
+// Presses OK with whatever the name field holds and returns once the dialog has handled it:
+// whether the dialog is still open.
+bool ConfirmKeepsDialogOpen(HWND dialog);
 
 // A new empty folder in the Windows temp folder, removed with its contents at the end.
 class TempFolder {

@@ -1,6 +1,8 @@
 // filedemo.exe driven from outside as a person would use it: its window, Save, Open, the
 // overwrite question, the error box, many Opens, and closing with exit code 0.
 #include "Driver.h"
+#include "FileNamePattern.h"
+#include "MemoText.h"
 #include "numbertable/table_bytes.h"
 
 #include <gtest/gtest.h>
@@ -12,33 +14,6 @@ namespace driver {
 namespace {
 
 using numbertable::test::TableBytes;
-
-constexpr int RowCount = 17;
-
-// "3 squared is 9.  3 cubed is 27." for n = 1..17, as the memo shows a table's rows.
-std::vector<std::wstring> TableSentences() {
-    std::vector<std::wstring> sentences;
-    for (int n = 1; n <= RowCount; ++n) {
-        sentences.push_back(std::to_wstring(n) + L" squared is " + std::to_wstring(n * n) + L".  " +
-                            std::to_wstring(n) + L" cubed is " + std::to_wstring(n * n * n) + L".");
-    }
-    return sentences;
-}
-
-// The memo's text split into lines at CR LF; a CR LF at the very end ends the last line.
-std::vector<std::wstring> Lines(const std::wstring& text) {
-    std::vector<std::wstring> lines;
-    std::size_t start = 0;
-    for (auto end = text.find(L"\r\n"); end != std::wstring::npos;
-         end = text.find(L"\r\n", start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
 
 // The height of a line in the form's font (Tahoma, 11 pixels at 96 DPI) on this display,
 // measured as the program measures it.
@@ -234,6 +209,12 @@ TEST_F(FileDemoTest, UnwritableFileShowsErrorBoxAndProgramGoesOn) {
     const auto other = folder_.Path() / L"other.txt";
     program.Save(other.wstring());
     EXPECT_EQ(ReadFileBytes(other), TableBytes);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, PatternInTheNameFieldIsAFilterNotAFile) {
+    FileDemo program;
+    ExpectPatternKeepsEachDialogOpen(program, folder_.Path(), false);
     EXPECT_EQ(program.Close(), 0U);
 }
 
