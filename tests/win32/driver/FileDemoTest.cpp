@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace driver {
@@ -196,9 +198,9 @@ TEST_F(FileDemoTest, UnwritableFileShowsErrorBoxAndProgramGoesOn) {
     Click(::GetDlgItem(question, IDYES));
     WaitUntilGone(dialog);
     const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
-    const std::wstring message = MessageBoxText(error);
-    EXPECT_EQ(message.rfind(L"Could not save \"" + table_.wstring() + L"\": ", 0), 0U)
-        << Narrow(message);
+    // The reason is the system's own text for the error.
+    EXPECT_EQ(MessageBoxText(error), L"Could not save \"" + table_.wstring() + L"\": " +
+                                         SystemMessage(ERROR_SHARING_VIOLATION) + L".");
     ::PostMessageW(error, WM_COMMAND, IDOK, 0);
     WaitUntilGone(error);
     program.WaitUntilIdle();
@@ -218,7 +220,13 @@ TEST_F(FileDemoTest, PatternInTheNameFieldIsAFilterNotAFile) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, OpeningAMissingFileShowsErrorBox) {
+// The build also runs this case as a user whose Windows speaks Russian (Wine takes the
+// language from the Unix locale, LC_ALL), where the system's text is not ASCII.
+TEST_F(FileDemoTest, OpeningAMissingFileShowsTheSystemsReasonInTheUsersLanguage) {
+    if (const char* locale = std::getenv("LC_ALL");
+        locale != nullptr && std::string_view(locale).starts_with("ru")) {
+        ASSERT_EQ(PRIMARYLANGID(::GetUserDefaultUILanguage()), LANG_RUSSIAN);
+    }
     FileDemo program;
     const auto missing = folder_.Path() / L"missing.txt";
     // The open dialog lets a typed name of a missing file through: the program reports it.
@@ -227,7 +235,8 @@ TEST_F(FileDemoTest, OpeningAMissingFileShowsErrorBox) {
     ConfirmFileDialog(dialog, missing.wstring());
     WaitUntilGone(dialog);
     const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
-    EXPECT_EQ(MessageBoxText(error).rfind(L"Could not open \"" + missing.wstring() + L"\"", 0), 0U);
+    EXPECT_EQ(MessageBoxText(error), L"Could not open \"" + missing.wstring() + L"\": " +
+                                         SystemMessage(ERROR_FILE_NOT_FOUND) + L".");
     ::PostMessageW(error, WM_COMMAND, IDOK, 0);
     WaitUntilGone(error);
     program.WaitUntilIdle();
