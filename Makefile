@@ -39,18 +39,20 @@ build-windows: formconv-host
 	cmake --build --preset win64 -j $(JOBS)
 
 # The 32-bit .exe is checked from Linux (this kernel cannot run it); the 64-bit tests run on
-# a virtual display in a fresh Wine prefix that the script makes and removes.
+# two virtual desktops, at 96 and 144 pixels per inch, each a virtual display and a fresh
+# Wine prefix that the script makes and removes.
 test-windows: build-windows
 	python3 tests/win32/check_exe.py --machine x86 build/win32/src/filedemo.exe
 	scripts/with-wine.sh build/win64 ctest --preset win64 -j $(JOBS)
 
 bench-windows: build-windows
-	scripts/with-wine.sh build/win64 scripts/wine64-emulator.sh \
+	scripts/with-wine.sh --resolutions 96 build/win64 scripts/wine64-emulator.sh \
 	    build/win64/tests/win32/filedemo_open_benchmark.exe
 
 # The picture of the Windows build's window, docs/window-windows.png.
 screenshot-windows: build-windows
-	scripts/with-wine.sh build/win64 scripts/windows-screenshot.sh build/win64 docs/window-windows.png
+	scripts/with-wine.sh --resolutions 96 build/win64 \
+	    scripts/windows-screenshot.sh build/win64 docs/window-windows.png
 
 # Runs each fuzz target for a bounded time (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 60

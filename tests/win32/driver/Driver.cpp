@@ -148,6 +148,19 @@ void Click(HWND button) {
     }
 }
 
+void PasteAtEnd(HWND edit, const std::wstring& text) {
+    DWORD_PTR end = 0;
+    DWORD_PTR ignored = 0;
+    if (::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, SendTimeoutMs, &end) ==
+            0 ||
+        ::SendMessageTimeoutW(edit, EM_SETSEL, end, static_cast<LPARAM>(end), SMTO_NORMAL,
+                              SendTimeoutMs, &ignored) == 0 ||
+        ::SendMessageTimeoutW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()),
+                              SMTO_NORMAL, SendTimeoutMs, &ignored) == 0) {
+        Fail("the edit control does not take the pasted text");
+    }
+}
+
 HWND FindOwnedDialog(HWND owner, const wchar_t* title) {
     DialogSearch search{owner, title, nullptr};
     ::EnumWindows(&MatchDialog, reinterpret_cast<LPARAM>(&search));

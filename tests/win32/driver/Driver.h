@@ -48,6 +48,8 @@ void SetTextOf(HWND window, const std::wstring& text);
 std::wstring ClassOf(HWND window);
 // Presses a button without waiting for what its click starts (a modal dialog).
 void Click(HWND button);
+// Pastes the text at the end of an EDIT control, through the control itself.
+void PasteAtEnd(HWND edit, const std::wstring& text);
 // The visible dialog (#32770) owned by the window, with that title unless null; null if none.
 HWND FindOwnedDialog(HWND owner, const wchar_t* title = nullptr);
 HWND WaitForOwnedDialog(HWND owner, const wchar_t* title = nullptr);

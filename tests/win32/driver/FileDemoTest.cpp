@@ -17,14 +17,20 @@ namespace {
 
 using numbertable::test::TableBytes;
 
-// The height of a line in the form's font (Tahoma, 11 pixels at 96 DPI) on this display,
-// measured as the program measures it.
-int ScreenTextHeight() {
+// The resolution of the desktop that the test run started this test on: see
+// scripts/wine64-emulator.sh.
+int ExpectedPixelsPerInch() {
+    const char* dpi = std::getenv("FILEDEMO_SCREEN_DPI");
+    return dpi != nullptr ? std::atoi(dpi) : 96;
+}
+
+// The height of a line in Tahoma of that pixel height on this display, measured as the
+// program measures its font.
+int TextHeight(int fontHeight) {
     const HDC screen = ::GetDC(nullptr);
-    const HFONT font =
-        ::CreateFontW(-::MulDiv(11, ::GetDeviceCaps(screen, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL,
-                      FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    const HFONT font = ::CreateFontW(-fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
     const HGDIOBJ previous = ::SelectObject(screen, font);
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(screen, &metrics);
@@ -32,6 +38,14 @@ int ScreenTextHeight() {
     ::DeleteObject(font);
     ::ReleaseDC(nullptr, screen);
     return static_cast<int>(metrics.tmHeight);
+}
+
+// Where an EDIT control shows the character with that index: the top of its line.
+int TopOfCharacter(HWND edit, int index) {
+    DWORD_PTR position = 0;
+    ::SendMessageTimeoutW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0, SMTO_NORMAL, 10000,
+                          &position);
+    return static_cast<short>(HIWORD(position));
 }
 
 RECT ClientBounds(HWND control, HWND parent) {
@@ -65,27 +79,43 @@ protected:
     std::filesystem::path table_ = folder_.Path() / L"table.txt";
 };
 
-TEST_F(FileDemoTest, WindowHasTheDesignedLayoutScaledToTheFont) {
+TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
     FileDemo program;
-    // The layout was designed at 96 pixels per inch for a text height of 13; on a screen of
-    // another resolution the form scales it to this screen's text height.
     const HDC screen = ::GetDC(nullptr);
-    const bool designedResolution = ::GetDeviceCaps(screen, LOGPIXELSY) == 96;
+    const int pixelsPerInch = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);
-    const int textHeight = designedResolution ? 13 : ScreenTextHeight();
+    ASSERT_EQ(pixelsPerInch, ExpectedPixelsPerInch()) << "the desktop has another resolution";
+
+    // The form was designed at 96 pixels per inch for Tahoma 11 pixels high, with a text
+    // height of 13. At 96 the designed sizes stand, whatever height this system's Tahoma has;
+    // on another screen the font is scaled to it (17 pixels at 144) and the layout follows
+    // the font's measured height.
+    const int fontHeight = ::MulDiv(11, pixelsPerInch, 96);
+    const int textHeight = pixelsPerInch == 96 ? 13 : TextHeight(fontHeight);
     auto scaled = [textHeight](int value) { return value * textHeight / 13; };
     RECT client{};
     ::GetClientRect(program.Main(), &client);
     EXPECT_EQ(client.right, scaled(394));
     EXPECT_EQ(client.bottom, scaled(299));
-    const RECT save = ClientBounds(program.SaveButton(), program.Main());
-    EXPECT_EQ(save.left, scaled(24));
-    EXPECT_EQ(save.top, scaled(24));
-    EXPECT_EQ(save.right - save.left, scaled(75));
-    EXPECT_EQ(save.bottom - save.top, scaled(25));
-    const RECT memo = ClientBounds(program.Memo(), program.Main());
-    EXPECT_EQ(memo.left, scaled(128));
-    EXPECT_EQ(memo.bottom - memo.top, scaled(247));
+    struct Place {
+        const char* name;
+        HWND control;
+        int left, top, width, height;
+    };
+    for (const Place& place : {Place{"Save", program.SaveButton(), 24, 24, 75, 25},
+                               Place{"Open", program.OpenButton(), 24, 112, 75, 25},
+                               Place{"memo", program.Memo(), 128, 26, 233, 247}}) {
+        SCOPED_TRACE(place.name);
+        const RECT bounds = ClientBounds(place.control, program.Main());
+        EXPECT_EQ(bounds.left, scaled(place.left));
+        EXPECT_EQ(bounds.top, scaled(place.top));
+        EXPECT_EQ(bounds.right - bounds.left, scaled(place.width));
+        EXPECT_EQ(bounds.bottom - bounds.top, scaled(place.height));
+    }
+    // The memo's lines are as high as the form's font on this screen.
+    PasteAtEnd(program.Memo(), L"first\r\nsecond");
+    EXPECT_EQ(TopOfCharacter(program.Memo(), 7) - TopOfCharacter(program.Memo(), 0),
+              TextHeight(fontHeight));
 
     const LONG_PTR frame = StyleOf(program.Main());
     EXPECT_EQ(frame & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
