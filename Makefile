@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need first.
-.PHONY: all deps build run test test-linux test-asan fuzz bench format tidy clean \
+.PHONY: all deps build run test test-linux test-asan soak fuzz bench format tidy clean \
         formconv-host build-windows test-windows bench-windows screenshot-windows
 
 JOBS ?= $(shell nproc)
@@ -25,6 +25,11 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Long runs of real Opens on both back ends, outside `make test`: the tests labelled soak.
+soak: build build-windows
+	ctest --preset soak-dev
+	scripts/with-wine.sh --resolutions 96 build/win64 ctest --preset soak-win64
 
 # Windows: the 32-bit release .exe (build/win32) and the 64-bit build whose tests run under
 # Wine (build/win64). Cross builds run the build machine's formconv, from the dev build.

@@ -274,20 +274,32 @@ TEST_F(FileDemoTest, OpeningAMissingFileShowsTheSystemsReasonInTheUsersLanguage)
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, TwoHundredOpensKeepAllLines) {
-    // 3,400 lines, about 110,000 characters: far past the EDIT control's default limit.
-    constexpr int Opens = 200;
+TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
+    // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently
+    // refuses what Open appends. 1,000 lines pasted through the control make 41,000.
+    const std::wstring filler = L"A line of about forty characters, here.";
+    constexpr std::size_t FillerLines = 1000;
+    std::wstring fill;
+    for (std::size_t i = 0; i < FillerLines; ++i) {
+        fill += filler + L"\r\n";
+    }
     WriteFileBytes(table_, TableBytes);
     FileDemo program;
+    PasteAtEnd(program.Memo(), fill);
+    const std::size_t filled = TextOf(program.Memo()).size();
+    ASSERT_GT(filled, 30000U) << "the memo took only " << filled
+                              << " characters: the EDIT control's default limit still holds";
+    ASSERT_EQ(filled, fill.size());
+
     program.Open(table_.wstring());
-    for (int i = 1; i < Opens; ++i) {
-        program.Open(L""); // the dialog starts with the file opened last
-    }
     const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Opens * RowCount));
+    ASSERT_EQ(lines.size(), FillerLines + RowCount);
+    for (std::size_t i = 0; i < FillerLines; ++i) {
+        ASSERT_EQ(lines[i], filler) << "line " << i;
+    }
     const std::vector<std::wstring> sentences = TableSentences();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(lines[i], sentences[i % RowCount]) << "line " << i;
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        EXPECT_EQ(lines[FillerLines + i], sentences[i]) << "line " << FillerLines + i;
     }
     EXPECT_EQ(program.Close(), 0U);
 }
