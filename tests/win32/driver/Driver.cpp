@@ -148,6 +148,14 @@ void Click(HWND button) {
     }
 }
 
+void Type(HWND control, std::wstring_view text) {
+    for (const wchar_t c : text) {
+        if (::PostMessageW(control, WM_CHAR, c, 1) == FALSE) {
+            Fail("cannot type into the window");
+        }
+    }
+}
+
 void PasteAtEnd(HWND edit, const std::wstring& text) {
     DWORD_PTR end = 0;
     DWORD_PTR ignored = 0;

@@ -48,6 +48,9 @@ void SetTextOf(HWND window, const std::wstring& text);
 std::wstring ClassOf(HWND window);
 // Presses a button without waiting for what its click starts (a modal dialog).
 void Click(HWND button);
+// Types the characters into the control as the keyboard does (WM_CHAR; Return is '\r'),
+// without waiting for them to arrive.
+void Type(HWND control, std::wstring_view text);
 // Pastes the text at the end of an EDIT control, through the control itself.
 void PasteAtEnd(HWND edit, const std::wstring& text);
 // The visible dialog (#32770) owned by the window, with that title unless null; null if none.

@@ -304,6 +304,22 @@ TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
+TEST_F(FileDemoTest, LineTypedWithReturnThenOpenLeavesNoEmptyLine) {
+    WriteFileBytes(table_, TableBytes);
+    FileDemo program;
+    Type(program.Memo(), L"My notes\r");
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(program.Memo()) == L"My notes\r\n"; }));
+
+    program.Open(table_.wstring());
+    // The typed Return ended the typed line; the sentences follow it directly.
+    std::wstring expected = L"My notes\r\n";
+    for (const std::wstring& sentence : TableSentences()) {
+        expected += sentence + L"\r\n";
+    }
+    EXPECT_EQ(TextOf(program.Memo()), expected);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
 TEST_F(FileDemoTest, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
     FileDemo program;
     EXPECT_EQ(program.Close(), 0U);
