@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -20,8 +21,11 @@ using numbertable::test::TableBytes;
 // The resolution of the desktop that the test run started this test on: see
 // scripts/wine64-emulator.sh.
 int ExpectedPixelsPerInch() {
-    const char* dpi = std::getenv("FILEDEMO_SCREEN_DPI");
-    return dpi != nullptr ? std::atoi(dpi) : 96;
+    const char* setting = std::getenv("FILEDEMO_SCREEN_DPI");
+    const std::string_view dpi = setting != nullptr ? setting : "96";
+    int pixelsPerInch = 0;
+    std::from_chars(dpi.data(), dpi.data() + dpi.size(), pixelsPerInch);
+    return pixelsPerInch;
 }
 
 // The height of a line in Tahoma of that pixel height on this display, measured as the
