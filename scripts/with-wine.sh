@@ -126,6 +126,7 @@ copy_template() {
 # Desktop $1 (its resolution in pixels per inch): a copy of the template with its own server,
 # its services started, so that the first test does not wait for them.
 start_desktop() {
+    exec 9>&- # the template's lock stays with this script, not with Wine's servers
     export WINEPREFIX=$run_dir/$1/prefix DISPLAY
     DISPLAY=$(cat "$run_dir/$1/display")
     copy_template "$WINEPREFIX"
@@ -143,16 +144,18 @@ for dpi in "${dpis[@]}"; do
 done
 
 template_stamp="$("$wine" --version) $(declare -f make_template | sha256sum)"
-(
-    # One run at a time makes the template; the others wait for it.
-    flock 9
-    if [ "$(cat "$template/.filedemo-template" 2>/dev/null)" != "$template_stamp" ]; then
+# One run at a time makes the template, while no other copies it; copying runs side by side.
+exec 9>"$build_dir/wine-template.lock"
+flock 9
+if [ "$(cat "$template/.filedemo-template" 2>/dev/null)" != "$template_stamp" ]; then
+    (
         DISPLAY=$(cat "$run_dir/${dpis[0]}/display")
         export DISPLAY
         make_template "$template_stamp"
-        echo "Wine template prefix made in $((SECONDS - started)) s: $template" >&2
-    fi
-) 9>"$build_dir/wine-template.lock"
+    )
+    echo "Wine template prefix made in $((SECONDS - started)) s: $template" >&2
+fi
+flock -s 9
 
 pids=()
 for dpi in "${dpis[@]}"; do
@@ -162,6 +165,8 @@ done
 for pid in "${pids[@]}"; do
     wait "$pid"
 done
+flock -u 9
+exec 9>&-
 
 export FILEDEMO_WINE_DESKTOPS=$run_dir
 export WINEPREFIX=$run_dir/${dpis[0]}/prefix
