@@ -31,6 +31,7 @@ wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 unset WINEPREFIX
 template=$build_dir/wine-template
+desktop_keeper=$build_dir/tests/win32/filedemo_desktop_keeper.exe
 run_dir=$(mktemp -d "$build_dir/wine-run.XXXXXX")
 xvfb_pids=()
 
@@ -135,6 +136,11 @@ start_desktop() {
     if [ "$1" != 96 ]; then
         # Each program reads the resolution when it starts.
         run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
+    fi
+    # Wine closes a desktop a second after its last program ends, and the next program waits
+    # more than a second for a new one: this program, built with the tests, keeps it open.
+    if [ -f "$desktop_keeper" ]; then
+        "$wine" "$desktop_keeper" </dev/null >/dev/null 2>&1 &
     fi
 }
 
