@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need first.
-.PHONY: all deps build run test test-linux test-asan fuzz bench format tidy clean \
+.PHONY: all deps build run test test-linux test-asan soak fuzz bench format tidy clean \
         formconv-host build-windows test-windows bench-windows screenshot-windows \
         package test-package check-reproducible
 
@@ -27,6 +27,11 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# Long runs of real Opens on both back ends, outside `make test`: the tests labelled soak.
+soak: build build-windows
+	ctest --preset soak-dev
+	scripts/with-wine.sh --resolutions 96 build/win64 ctest --preset soak-win64
+
 # Windows: the 32-bit release .exe (build/win32) and the 64-bit build whose tests run under
 # Wine (build/win64). Cross builds run the build machine's formconv, from the dev build.
 formconv-host: deps
@@ -40,18 +45,20 @@ build-windows: formconv-host
 	cmake --build --preset win64 -j $(JOBS)
 
 # The 32-bit .exe is checked from Linux (this kernel cannot run it); the 64-bit tests run on
-# a virtual display in a fresh Wine prefix that the script makes and removes.
+# two virtual desktops, at 96 and 144 pixels per inch, each a virtual display and a fresh
+# Wine prefix that the script makes and removes.
 test-windows: build-windows
 	python3 tests/win32/check_exe.py --machine x86 build/win32/src/filedemo.exe
 	scripts/with-wine.sh build/win64 ctest --preset win64 -j $(JOBS)
 
 bench-windows: build-windows
-	scripts/with-wine.sh build/win64 scripts/wine64-emulator.sh \
+	scripts/with-wine.sh --resolutions 96 build/win64 scripts/wine64-emulator.sh \
 	    build/win64/tests/win32/filedemo_open_benchmark.exe
 
 # The picture of the Windows build's window, docs/window-windows.png.
 screenshot-windows: build-windows
-	scripts/with-wine.sh build/win64 scripts/windows-screenshot.sh build/win64 docs/window-windows.png
+	scripts/with-wine.sh --resolutions 96 build/win64 \
+	    scripts/windows-screenshot.sh build/win64 docs/window-windows.png
 
 # The packages, in dist/: the Debian package (build/package: Debian's hardening flags, CPack)
 # and the zips of the 32- and 64-bit Windows programs (build/win32, build/win64).

@@ -1,34 +1,57 @@
 #!/usr/bin/env bash
-# Runs a command with a Windows desktop of its own: a virtual X display (Xvfb) and a fresh
-# 64-bit Wine prefix in the build folder, both stopped afterwards by process id / prefix.
-# Usage: scripts/with-wine.sh <build dir> <command> [arguments...]
-# The command sees DISPLAY, WINEPREFIX and WINEDEBUG=-all; its exit status is returned.
+# Runs a command with Windows desktops of its own, one per screen resolution: each a virtual X
+# display (Xvfb) and a fresh 64-bit Wine prefix with that resolution, all stopped and removed
+# afterwards (servers by prefix, displays by process id).
+# Usage: scripts/with-wine.sh [--resolutions 96,144] <build dir> <command> [arguments...]
+# The command sees DISPLAY and WINEPREFIX of the first desktop, WINEDEBUG=-all, and
+# FILEDEMO_WINE_DESKTOPS, the folder that holds each desktop as <dpi>/prefix and
+# <dpi>/display; scripts/wine64-emulator.sh runs a program on the desktop that
+# FILEDEMO_SCREEN_DPI names. Its exit status is the command's.
+#
+# Every run starts from the same state: its prefixes are copies of a template prefix that
+# wineboot makes once per build folder (again when Wine or the way it is made changes), in which
+# no program runs after it is made.
 set -euo pipefail
 
+resolutions=96,144
+if [ "${1:-}" = --resolutions ]; then
+    resolutions=$2
+    shift 2
+fi
 if [ $# -lt 2 ]; then
-    echo "usage: $0 <build dir> <command> [arguments...]" >&2
+    echo "usage: $0 [--resolutions 96,144] <build dir> <command> [arguments...]" >&2
     exit 2
 fi
 build_dir=$(cd "$1" && pwd)
 shift
+IFS=, read -r -a dpis <<<"$resolutions"
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-export WINEPREFIX=$build_dir/wine-prefix
 export WINEDEBUG=-all
-run_dir=$(mktemp -d)
-xvfb_pid=""
+unset WINEPREFIX
+template=$build_dir/wine-template
+desktop_keeper=$build_dir/tests/win32/filedemo_desktop_keeper.exe
+run_dir=$(mktemp -d "$build_dir/wine-run.XXXXXX")
+xvfb_pids=()
 
 stop() {
-    # The prefix's own server (that prefix only), then our display, by its process id.
-    if [ -d "$WINEPREFIX" ]; then
-        "$wineserver" -k 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$run_dir"
+    # Each prefix's own server (that prefix only), then our displays, by process id.
+    local stopping=()
+    for prefix in "$run_dir"/*/prefix "$template.new"; do
+        if [ -d "$prefix" ]; then
+            WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null &
+            stopping+=($!)
+        fi
+    done
+    for pid in "${stopping[@]}"; do
+        wait "$pid" || true
+    done
+    for pid in "${xvfb_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$run_dir" "$template.new"
 }
 trap stop EXIT
 
@@ -44,35 +67,119 @@ wait_for() {
     done
 }
 
-# A display number that is free: Xvfb picks it and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$run_dir/display" 2>"$run_dir/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for 20 test -s "$run_dir/display"; then
-    echo "error: Xvfb did not start:" >&2
-    cat "$run_dir/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$run_dir/display")"
-
-# A fresh prefix, with a server that stays up for the whole run (each program starts fast).
-if [ -d "$WINEPREFIX" ]; then
-    "$wineserver" -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-fi
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
-started=$SECONDS
-# No Mono or Gecko: nothing here uses .NET or HTML, and their installers would ask.
-WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 "$wine" wineboot -i >"$run_dir/wineboot.log" 2>&1 || {
-    echo "error: wineboot failed:" >&2
-    cat "$run_dir/wineboot.log" >&2
-    exit 1
+# Runs a Wine program in the prefix $WINEPREFIX; its output is shown only if it fails.
+run_wine() {
+    local log=$run_dir/wine.$BASHPID.log
+    timeout 300 "$wine" "$@" >>"$log" 2>&1 || {
+        echo "error: wine $* failed in $WINEPREFIX:" >&2
+        cat "$log" >&2
+        return 1
+    }
 }
-# Wine draws the windows' frames itself (no window manager), so windows close at once.
-timeout 60 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-# The caption buttons' symbols come from the Marlett font.
-cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-echo "Wine prefix ready in $((SECONDS - started)) s: $WINEPREFIX (display $DISPLAY)" >&2
+
+# A display of its own for desktop $1: Xvfb picks a free number and writes it to the file.
+start_display() {
+    mkdir -p "$run_dir/$1"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$run_dir/$1/display" \
+        2>"$run_dir/$1/xvfb.log" &
+    xvfb_pids+=($!)
+    if ! wait_for 20 test -s "$run_dir/$1/display"; then
+        echo "error: Xvfb did not start:" >&2
+        cat "$run_dir/$1/xvfb.log" >&2
+        exit 1
+    fi
+    echo ":$(head -n1 "$run_dir/$1/display")" >"$run_dir/$1/display"
+}
+
+# The template: a prefix that wineboot set up, with the settings every desktop shares, and its
+# server stopped so that everything is on disk.
+make_template() {
+    rm -rf "$template" "$template.new"
+    mkdir -p "$template.new"
+    (
+        export WINEPREFIX=$template.new
+        "$wineserver" -p
+        # No Mono or Gecko: nothing here uses .NET or HTML, and their installers would ask.
+        WINEDLLOVERRIDES="mscoree,mshtml=" run_wine wineboot -i
+        # Wine draws the windows' frames itself (no window manager), so windows close at once.
+        run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+        # The caption buttons' symbols come from the Marlett font.
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+        "$wineserver" -k
+        "$wineserver" -w
+    )
+    echo "$1" >"$template.new/.filedemo-template"
+    mv "$template.new" "$template"
+}
+
+# A prefix like the template in $1. The system's DLLs (system32 and winsxs, 670 of its 700 MB)
+# are hard links to the template's: Wine only reads them (only a prefix update rewrites them,
+# and a new Wine makes a new template first). Everything else is copied.
+copy_template() {
+    local shared=(drive_c/windows/system32 drive_c/windows/winsxs)
+    mkdir "$1"
+    tar -C "$template" "${shared[@]/#/--exclude=./}" -cf - . | tar -C "$1" -xf -
+    for folder in "${shared[@]}"; do
+        cp -al "$template/$folder" "$1/$folder"
+    done
+}
+
+# Desktop $1 (its resolution in pixels per inch): a copy of the template with its own server,
+# its services started, so that the first test does not wait for them.
+start_desktop() {
+    exec 9>&- # the template's lock stays with this script, not with Wine's servers
+    export WINEPREFIX=$run_dir/$1/prefix DISPLAY
+    DISPLAY=$(cat "$run_dir/$1/display")
+    copy_template "$WINEPREFIX"
+    "$wineserver" -p
+    run_wine wineboot
+    if [ "$1" != 96 ]; then
+        # Each program reads the resolution when it starts.
+        run_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
+    fi
+    # Wine closes a desktop a second after its last program ends, and the next program waits
+    # more than a second for a new one: this program, built with the tests, keeps it open.
+    if [ -f "$desktop_keeper" ]; then
+        "$wine" "$desktop_keeper" </dev/null >/dev/null 2>&1 &
+    fi
+}
+
+started=$SECONDS
+for dpi in "${dpis[@]}"; do
+    start_display "$dpi"
+done
+
+template_stamp="$("$wine" --version) $(declare -f make_template | sha256sum)"
+# One run at a time makes the template, while no other copies it; copying runs side by side.
+exec 9>"$build_dir/wine-template.lock"
+flock 9
+if [ "$(cat "$template/.filedemo-template" 2>/dev/null)" != "$template_stamp" ]; then
+    (
+        DISPLAY=$(cat "$run_dir/${dpis[0]}/display")
+        export DISPLAY
+        make_template "$template_stamp"
+    )
+    echo "Wine template prefix made in $((SECONDS - started)) s: $template" >&2
+fi
+flock -s 9
+
+pids=()
+for dpi in "${dpis[@]}"; do
+    start_desktop "$dpi" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do
+    wait "$pid"
+done
+flock -u 9
+exec 9>&-
+
+export FILEDEMO_WINE_DESKTOPS=$run_dir
+export WINEPREFIX=$run_dir/${dpis[0]}/prefix
+DISPLAY=$(cat "$run_dir/${dpis[0]}/display")
+export DISPLAY
+echo "Wine desktops at ${resolutions} pixels per inch ready in $((SECONDS - started)) s" \
+    "in $run_dir" >&2
 
 status=0
 "$@" || status=$?

@@ -1,7 +1,9 @@
-// OsFile on Windows: CreateFileW/ReadFile/WriteFile/CloseHandle, errors from GetLastError.
+// OsFile on Windows: CreateFileW/ReadFile/WriteFile/CloseHandle, errors from GetLastError
+// with the system's own messages.
 #if defined(_WIN32)
 
 #include "numbertable/os_file.h"
+#include "numbertable/windows_error.h"
 
 #include <algorithm>
 
@@ -18,7 +20,7 @@ namespace numbertable::detail {
 namespace {
 
 std::error_code lastError() {
-    return {static_cast<int>(::GetLastError()), std::system_category()};
+    return {static_cast<int>(::GetLastError()), windowsCategory()};
 }
 
 HANDLE toHandle(std::intptr_t handle) {

@@ -5,21 +5,32 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace filedemo::test {
 
 // The reason the system gives for an error: POSIX systems are expected to say reasonText;
-// on Windows the text is whatever the system says for windowsError, without its full stop.
+// on Windows the text is what the system says for windowsError in the user's language,
+// without its full stop.
 inline std::string SystemReason([[maybe_unused]] const char* reasonText,
                                 [[maybe_unused]] int windowsError) {
 #ifdef _WIN32
-    std::string reason = std::system_category().message(windowsError);
-    while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n' ||
-                               reason.back() == '\r' || reason.back() == ' ')) {
+    wchar_t text[512] = {};
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(windowsError), 0, text, 512, nullptr);
+    std::u16string reason(reinterpret_cast<const char16_t*>(text), length);
+    while (!reason.empty() && (reason.back() == u'.' || reason.back() == u'\n' ||
+                               reason.back() == u'\r' || reason.back() == u' ')) {
         reason.pop_back();
     }
-    return reason;
+    return UnicodeString(reason).ToUtf8();
 #else
     return reasonText;
 #endif

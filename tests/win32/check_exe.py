@@ -4,9 +4,10 @@
 Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] filedemo.exe
 
 It must be a GUI program for that processor, stripped and without a link time stamp, with the
-application manifest (common controls 6.0.0.0, asInvoker) as resource 1 of type RT_MANIFEST,
-the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its signature
-TPF0, and a version resource that names the product, describes the file, carries the
+application manifest as resource 1 of type RT_MANIFEST (common controls 6.0.0.0, asInvoker,
+aware of the system's resolution, and the systems from Windows Vista to Windows 10/11 listed as
+supported), the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its
+signature TPF0, and a version resource that names the product, describes the file, carries the
 licence's copyright line and gives one version (VERSION, when given) in numbers and in words.
 """
 import argparse
@@ -14,6 +15,7 @@ import pathlib
 import re
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
 VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
@@ -25,6 +27,18 @@ EXPECTED_STRINGS = {
 }
 MACHINES = {"x86": (0x14C, 0x10B), "x86_64": (0x8664, 0x20B)}  # machine, optional magic
 GUI_SUBSYSTEM = 2
+
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+WINDOWS_SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SUPPORTED_OS = {
+    "e2011457-1546-43c5-a5fe-008deee3d3f0": "Windows Vista",
+    "35138b9a-5d96-4fbd-8e2d-a2440225f93a": "Windows 7",
+    "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38": "Windows 8",
+    "1f676c76-80e1-4239-95bb-83d0f6d0da78": "Windows 8.1",
+    "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a": "Windows 10 and 11",
+}
 
 
 class PeFile:
@@ -149,6 +163,31 @@ def version_problems(data, expected_version):
             yield f"version resource: {name} is {text!r}, expected {expected_version!r}"
 
 
+def manifest_problems(manifest):
+    try:
+        assembly = ElementTree.fromstring(manifest)
+    except ElementTree.ParseError as error:
+        yield f"the manifest (RT_MANIFEST 1) is missing or not XML: {error}"
+        return
+    controls = [identity.attrib for identity in
+                assembly.findall(f".//{ASM_V1}dependentAssembly/{ASM_V1}assemblyIdentity")]
+    if not any(identity.get("name") == "Microsoft.Windows.Common-Controls"
+               and identity.get("version") == "6.0.0.0" for identity in controls):
+        yield "the manifest does not ask for the common controls 6.0.0.0"
+    levels = [level.get("level") for level in assembly.iter(f"{ASM_V3}requestedExecutionLevel")]
+    if levels != ["asInvoker"]:
+        yield f"the manifest's execution level is {levels}, expected asInvoker"
+    aware = [setting.text.strip() for setting in assembly.findall(
+        f"{ASM_V3}application/{ASM_V3}windowsSettings/{WINDOWS_SETTINGS_2005}dpiAware")]
+    if aware != ["true"]:
+        yield f"the manifest's dpiAware (2005 windows settings) is {aware}, expected true"
+    listed = {os.get("Id", "").strip("{}").lower() for os in assembly.findall(
+        f"{COMPATIBILITY}compatibility/{COMPATIBILITY}application/{COMPATIBILITY}supportedOS")}
+    for guid, system in SUPPORTED_OS.items():
+        if guid not in listed:
+            yield f"the manifest does not list {system} as supported ({{{guid}}})"
+
+
 def problems(path, machine, expected_version=None):
     with open(path, "rb") as file:
         pe = PeFile(file.read())
@@ -162,11 +201,7 @@ def problems(path, machine, expected_version=None):
     if pe.time_stamp != 0:
         yield f"link time stamp 0x{pe.time_stamp:x}: two links of the same code would differ"
     resources = pe.resources()
-    manifest = resources.get((RT_MANIFEST, 1), b"").decode("utf-8", "replace")
-    for request in ('name="Microsoft.Windows.Common-Controls"', 'version="6.0.0.0"',
-                    'level="asInvoker"'):
-        if request not in manifest:
-            yield f"the manifest (RT_MANIFEST 1) lacks {request}"
+    yield from manifest_problems(resources.get((RT_MANIFEST, 1), b""))
     if (RT_GROUP_ICON, "MAINICON") not in resources:
         yield "no icon MAINICON"
     if not any(kind == RT_ICON for kind, _ in resources):

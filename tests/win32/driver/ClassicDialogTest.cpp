@@ -1,6 +1,7 @@
 // The classic file dialogs, which the program falls back to where the COM dialogs cannot be
 // created: the test hides the COM dialogs' class registrations while it runs.
 #include "Driver.h"
+#include "FileNamePattern.h"
 #include "numbertable/table_bytes.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,14 @@ TEST(ClassicDialogTest, SaveAndOpenWorkThroughTheClassicDialogs) {
     const std::wstring text = TextOf(program.Memo());
     EXPECT_EQ(text.rfind(L"1 squared is 1.  1 cubed is 1.\r\n2 squared is 4.", 0), 0U);
     EXPECT_TRUE(text.ends_with(L"\r\n17 squared is 289.  17 cubed is 4913.\r\n"));
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST(ClassicDialogTest, PatternInTheNameFieldIsAFilterNotAFile) {
+    TempFolder folder;
+    HiddenComDialogs hidden;
+    FileDemo program;
+    ExpectPatternKeepsEachDialogOpen(program, folder.Path(), true);
     EXPECT_EQ(program.Close(), 0U);
 }
 

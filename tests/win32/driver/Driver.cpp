@@ -75,6 +75,22 @@ std::wstring ExecutablePath() {
 
 } // namespace
 
+std::wstring SystemMessage(DWORD error) {
+    wchar_t text[512] = {};
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                         0, text, static_cast<DWORD>(std::size(text)), nullptr);
+    std::wstring message(text, length);
+    while (!message.empty() && (message.back() == L'.' || message.back() == L'\r' ||
+                                message.back() == L'\n' || message.back() == L' ')) {
+        message.pop_back();
+    }
+    if (message.empty()) {
+        Fail("the system has no text for error " + std::to_string(error));
+    }
+    return message;
+}
+
 void Fail(const std::string& message) {
     throw std::runtime_error(message);
 }
@@ -132,6 +148,27 @@ void Click(HWND button) {
     }
 }
 
+void Type(HWND control, std::wstring_view text) {
+    for (const wchar_t c : text) {
+        if (::PostMessageW(control, WM_CHAR, c, 1) == FALSE) {
+            Fail("cannot type into the window");
+        }
+    }
+}
+
+void PasteAtEnd(HWND edit, const std::wstring& text) {
+    DWORD_PTR end = 0;
+    DWORD_PTR ignored = 0;
+    if (::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, SendTimeoutMs, &end) ==
+            0 ||
+        ::SendMessageTimeoutW(edit, EM_SETSEL, end, static_cast<LPARAM>(end), SMTO_NORMAL,
+                              SendTimeoutMs, &ignored) == 0 ||
+        ::SendMessageTimeoutW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()),
+                              SMTO_NORMAL, SendTimeoutMs, &ignored) == 0) {
+        Fail("the edit control does not take the pasted text");
+    }
+}
+
 HWND FindOwnedDialog(HWND owner, const wchar_t* title) {
     DialogSearch search{owner, title, nullptr};
     ::EnumWindows(&MatchDialog, reinterpret_cast<LPARAM>(&search));
@@ -182,6 +219,19 @@ void ConfirmFileDialog(HWND dialog, const std::wstring& name) {
         SetTextOf(FileNameField(dialog), name);
     }
     Click(::GetDlgItem(dialog, IDOK));
+}
+
+bool ConfirmKeepsDialogOpen(HWND dialog) {
+    // OK's own notification, sent: it returns after the dialog has acted on it. A dialog that
+    // ends hides at once.
+    const HWND ok = ::GetDlgItem(dialog, IDOK);
+    DWORD_PTR result = 0;
+    if (ok == nullptr || ::SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                               reinterpret_cast<LPARAM>(ok), SMTO_NORMAL,
+                                               SendTimeoutMs, &result) == 0) {
+        Fail("the file dialog does not take OK");
+    }
+    return ::IsWindow(dialog) != FALSE && ::IsWindowVisible(dialog) != FALSE;
 }
 
 TempFolder::TempFolder() {

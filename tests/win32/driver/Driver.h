@@ -38,6 +38,9 @@ template <class Condition> bool WaitUntil(Condition condition, Clock::duration t
 // The Windows name of a Linux path, as Wine maps it: /a/b → Z:\a\b.
 std::wstring WindowsPath(std::string_view unixPath);
 std::string Narrow(std::wstring_view text);
+// What the system says for an error code, in the user's language, without the line break
+// and full stop at its end.
+std::wstring SystemMessage(DWORD error);
 
 // Another process's window text (the memo's whole contents), read through WM_GETTEXT.
 std::wstring TextOf(HWND window);
@@ -45,6 +48,11 @@ void SetTextOf(HWND window, const std::wstring& text);
 std::wstring ClassOf(HWND window);
 // Presses a button without waiting for what its click starts (a modal dialog).
 void Click(HWND button);
+// Types the characters into the control as the keyboard does (WM_CHAR; Return is '\r'),
+// without waiting for them to arrive.
+void Type(HWND control, std::wstring_view text);
+// Pastes the text at the end of an EDIT control, through the control itself.
+void PasteAtEnd(HWND edit, const std::wstring& text);
 // The visible dialog (#32770) owned by the window, with that title unless null; null if none.
 HWND FindOwnedDialog(HWND owner, const wchar_t* title = nullptr);
 HWND WaitForOwnedDialog(HWND owner, const wchar_t* title = nullptr);
@@ -58,6 +66,9 @@ HWND FileNameField(HWND dialog);
 bool IsClassicFileDialog(HWND dialog);
 // Types the name into the dialog's file name field (unless empty) and presses OK.
 void ConfirmFileDialog(HWND dialog, const std::wstring& name);
+// Presses OK with whatever the name field holds and returns once the dialog has handled it:
+// whether the dialog is still open.
+bool ConfirmKeepsDialogOpen(HWND dialog);
 
 // A new empty folder in the Windows temp folder, removed with its contents at the end.
 class TempFolder {

@@ -1,11 +1,16 @@
 // filedemo.exe driven from outside as a person would use it: its window, Save, Open, the
 // overwrite question, the error box, many Opens, and closing with exit code 0.
 #include "Driver.h"
+#include "FileNamePattern.h"
+#include "MemoText.h"
 #include "numbertable/table_bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace driver {
@@ -13,41 +18,23 @@ namespace {
 
 using numbertable::test::TableBytes;
 
-constexpr int RowCount = 17;
-
-// "3 squared is 9.  3 cubed is 27." for n = 1..17, as the memo shows a table's rows.
-std::vector<std::wstring> TableSentences() {
-    std::vector<std::wstring> sentences;
-    for (int n = 1; n <= RowCount; ++n) {
-        sentences.push_back(std::to_wstring(n) + L" squared is " + std::to_wstring(n * n) + L".  " +
-                            std::to_wstring(n) + L" cubed is " + std::to_wstring(n * n * n) + L".");
-    }
-    return sentences;
+// The resolution of the desktop that the test run started this test on: see
+// scripts/wine64-emulator.sh.
+int ExpectedPixelsPerInch() {
+    const char* setting = std::getenv("FILEDEMO_SCREEN_DPI");
+    const std::string_view dpi = setting != nullptr ? setting : "96";
+    int pixelsPerInch = 0;
+    std::from_chars(dpi.data(), dpi.data() + dpi.size(), pixelsPerInch);
+    return pixelsPerInch;
 }
 
-// The memo's text split into lines at CR LF; a CR LF at the very end ends the last line.
-std::vector<std::wstring> Lines(const std::wstring& text) {
-    std::vector<std::wstring> lines;
-    std::size_t start = 0;
-    for (auto end = text.find(L"\r\n"); end != std::wstring::npos;
-         end = text.find(L"\r\n", start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
-
-// The height of a line in the form's font (Tahoma, 11 pixels at 96 DPI) on this display,
-// measured as the program measures it.
-int ScreenTextHeight() {
+// The height of a line in Tahoma of that pixel height on this display, measured as the
+// program measures its font.
+int TextHeight(int fontHeight) {
     const HDC screen = ::GetDC(nullptr);
-    const HFONT font =
-        ::CreateFontW(-::MulDiv(11, ::GetDeviceCaps(screen, LOGPIXELSY), 96), 0, 0, 0, FW_NORMAL,
-                      FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+    const HFONT font = ::CreateFontW(-fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
     const HGDIOBJ previous = ::SelectObject(screen, font);
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(screen, &metrics);
@@ -55,6 +42,14 @@ int ScreenTextHeight() {
     ::DeleteObject(font);
     ::ReleaseDC(nullptr, screen);
     return static_cast<int>(metrics.tmHeight);
+}
+
+// Where an EDIT control shows the character with that index: the top of its line.
+int TopOfCharacter(HWND edit, int index) {
+    DWORD_PTR position = 0;
+    ::SendMessageTimeoutW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0, SMTO_NORMAL, 10000,
+                          &position);
+    return static_cast<short>(HIWORD(position));
 }
 
 RECT ClientBounds(HWND control, HWND parent) {
@@ -88,27 +83,43 @@ protected:
     std::filesystem::path table_ = folder_.Path() / L"table.txt";
 };
 
-TEST_F(FileDemoTest, WindowHasTheDesignedLayoutScaledToTheFont) {
+TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
     FileDemo program;
-    // The layout was designed at 96 pixels per inch for a text height of 13; on a screen of
-    // another resolution the form scales it to this screen's text height.
     const HDC screen = ::GetDC(nullptr);
-    const bool designedResolution = ::GetDeviceCaps(screen, LOGPIXELSY) == 96;
+    const int pixelsPerInch = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);
-    const int textHeight = designedResolution ? 13 : ScreenTextHeight();
+    ASSERT_EQ(pixelsPerInch, ExpectedPixelsPerInch()) << "the desktop has another resolution";
+
+    // The form was designed at 96 pixels per inch for Tahoma 11 pixels high, with a text
+    // height of 13. At 96 the designed sizes stand, whatever height this system's Tahoma has;
+    // on another screen the font is scaled to it (17 pixels at 144) and the layout follows
+    // the font's measured height.
+    const int fontHeight = ::MulDiv(11, pixelsPerInch, 96);
+    const int textHeight = pixelsPerInch == 96 ? 13 : TextHeight(fontHeight);
     auto scaled = [textHeight](int value) { return value * textHeight / 13; };
     RECT client{};
     ::GetClientRect(program.Main(), &client);
     EXPECT_EQ(client.right, scaled(394));
     EXPECT_EQ(client.bottom, scaled(299));
-    const RECT save = ClientBounds(program.SaveButton(), program.Main());
-    EXPECT_EQ(save.left, scaled(24));
-    EXPECT_EQ(save.top, scaled(24));
-    EXPECT_EQ(save.right - save.left, scaled(75));
-    EXPECT_EQ(save.bottom - save.top, scaled(25));
-    const RECT memo = ClientBounds(program.Memo(), program.Main());
-    EXPECT_EQ(memo.left, scaled(128));
-    EXPECT_EQ(memo.bottom - memo.top, scaled(247));
+    struct Place {
+        const char* name;
+        HWND control;
+        int left, top, width, height;
+    };
+    for (const Place& place : {Place{"Save", program.SaveButton(), 24, 24, 75, 25},
+                               Place{"Open", program.OpenButton(), 24, 112, 75, 25},
+                               Place{"memo", program.Memo(), 128, 26, 233, 247}}) {
+        SCOPED_TRACE(place.name);
+        const RECT bounds = ClientBounds(place.control, program.Main());
+        EXPECT_EQ(bounds.left, scaled(place.left));
+        EXPECT_EQ(bounds.top, scaled(place.top));
+        EXPECT_EQ(bounds.right - bounds.left, scaled(place.width));
+        EXPECT_EQ(bounds.bottom - bounds.top, scaled(place.height));
+    }
+    // The memo's lines are as high as the form's font on this screen.
+    PasteAtEnd(program.Memo(), L"first\r\nsecond");
+    EXPECT_EQ(TopOfCharacter(program.Memo(), 7) - TopOfCharacter(program.Memo(), 0),
+              TextHeight(fontHeight));
 
     const LONG_PTR frame = StyleOf(program.Main());
     EXPECT_EQ(frame & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
@@ -221,9 +232,9 @@ TEST_F(FileDemoTest, UnwritableFileShowsErrorBoxAndProgramGoesOn) {
     Click(::GetDlgItem(question, IDYES));
     WaitUntilGone(dialog);
     const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
-    const std::wstring message = MessageBoxText(error);
-    EXPECT_EQ(message.rfind(L"Could not save \"" + table_.wstring() + L"\": ", 0), 0U)
-        << Narrow(message);
+    // The reason is the system's own text for the error.
+    EXPECT_EQ(MessageBoxText(error), L"Could not save \"" + table_.wstring() + L"\": " +
+                                         SystemMessage(ERROR_SHARING_VIOLATION) + L".");
     ::PostMessageW(error, WM_COMMAND, IDOK, 0);
     WaitUntilGone(error);
     program.WaitUntilIdle();
@@ -237,7 +248,19 @@ TEST_F(FileDemoTest, UnwritableFileShowsErrorBoxAndProgramGoesOn) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, OpeningAMissingFileShowsErrorBox) {
+TEST_F(FileDemoTest, PatternInTheNameFieldIsAFilterNotAFile) {
+    FileDemo program;
+    ExpectPatternKeepsEachDialogOpen(program, folder_.Path(), false);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+// The build also runs this case as a user whose Windows speaks Russian (Wine takes the
+// language from the Unix locale, LC_ALL), where the system's text is not ASCII.
+TEST_F(FileDemoTest, OpeningAMissingFileShowsTheSystemsReasonInTheUsersLanguage) {
+    if (const char* locale = std::getenv("LC_ALL");
+        locale != nullptr && std::string_view(locale).starts_with("ru")) {
+        ASSERT_EQ(PRIMARYLANGID(::GetUserDefaultUILanguage()), LANG_RUSSIAN);
+    }
     FileDemo program;
     const auto missing = folder_.Path() / L"missing.txt";
     // The open dialog lets a typed name of a missing file through: the program reports it.
@@ -246,7 +269,8 @@ TEST_F(FileDemoTest, OpeningAMissingFileShowsErrorBox) {
     ConfirmFileDialog(dialog, missing.wstring());
     WaitUntilGone(dialog);
     const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
-    EXPECT_EQ(MessageBoxText(error).rfind(L"Could not open \"" + missing.wstring() + L"\"", 0), 0U);
+    EXPECT_EQ(MessageBoxText(error), L"Could not open \"" + missing.wstring() + L"\": " +
+                                         SystemMessage(ERROR_FILE_NOT_FOUND) + L".");
     ::PostMessageW(error, WM_COMMAND, IDOK, 0);
     WaitUntilGone(error);
     program.WaitUntilIdle();
@@ -254,21 +278,49 @@ TEST_F(FileDemoTest, OpeningAMissingFileShowsErrorBox) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, TwoHundredOpensKeepAllLines) {
-    // 3,400 lines, about 110,000 characters: far past the EDIT control's default limit.
-    constexpr int Opens = 200;
+TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
+    // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently
+    // refuses what Open appends. 1,000 lines pasted through the control make 41,000.
+    const std::wstring filler = L"A line of about forty characters, here.";
+    constexpr std::size_t FillerLines = 1000;
+    std::wstring fill;
+    for (std::size_t i = 0; i < FillerLines; ++i) {
+        fill += filler + L"\r\n";
+    }
     WriteFileBytes(table_, TableBytes);
     FileDemo program;
+    PasteAtEnd(program.Memo(), fill);
+    const std::size_t filled = TextOf(program.Memo()).size();
+    ASSERT_GT(filled, 30000U) << "the memo took only " << filled
+                              << " characters: the EDIT control's default limit still holds";
+    ASSERT_EQ(filled, fill.size());
+
     program.Open(table_.wstring());
-    for (int i = 1; i < Opens; ++i) {
-        program.Open(L""); // the dialog starts with the file opened last
-    }
     const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Opens * RowCount));
-    const std::vector<std::wstring> sentences = TableSentences();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(lines[i], sentences[i % RowCount]) << "line " << i;
+    ASSERT_EQ(lines.size(), FillerLines + RowCount);
+    for (std::size_t i = 0; i < FillerLines; ++i) {
+        ASSERT_EQ(lines[i], filler) << "line " << i;
     }
+    const std::vector<std::wstring> sentences = TableSentences();
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        EXPECT_EQ(lines[FillerLines + i], sentences[i]) << "line " << FillerLines + i;
+    }
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, LineTypedWithReturnThenOpenLeavesNoEmptyLine) {
+    WriteFileBytes(table_, TableBytes);
+    FileDemo program;
+    Type(program.Memo(), L"My notes\r");
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(program.Memo()) == L"My notes\r\n"; }));
+
+    program.Open(table_.wstring());
+    // The typed Return ended the typed line; the sentences follow it directly.
+    std::wstring expected = L"My notes\r\n";
+    for (const std::wstring& sentence : TableSentences()) {
+        expected += sentence + L"\r\n";
+    }
+    EXPECT_EQ(TextOf(program.Memo()), expected);
     EXPECT_EQ(program.Close(), 0U);
 }
 

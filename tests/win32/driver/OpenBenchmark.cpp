@@ -28,12 +28,7 @@ void FillMemo(const FileDemo& program, int lines, bool memoEmpty) {
             }
             chunk += line;
         }
-        DWORD_PTR result = 0;
-        const auto end = static_cast<WPARAM>(TextOf(program.Memo()).size());
-        ::SendMessageTimeoutW(program.Memo(), EM_SETSEL, end, static_cast<LPARAM>(end), SMTO_NORMAL,
-                              60000, &result);
-        ::SendMessageTimeoutW(program.Memo(), EM_REPLACESEL, FALSE,
-                              reinterpret_cast<LPARAM>(chunk.c_str()), SMTO_NORMAL, 60000, &result);
+        PasteAtEnd(program.Memo(), chunk);
         done += count;
     }
 }

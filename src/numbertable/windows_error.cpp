@@ -1,0 +1,70 @@
+// The Windows error category: FormatMessageW's text, converted from UTF-16 to UTF-8.
+#if defined(_WIN32)
+
+#include "numbertable/windows_error.h"
+
+#include <string>
+#include <string_view>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace numbertable::detail {
+
+namespace {
+
+std::string toUtf8(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                          nullptr, nullptr);
+    return utf8;
+}
+
+class WindowsCategory final : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "windows"; }
+
+    [[nodiscard]] std::string message(int code) const override {
+        // The system's text, as other programs show it; the library's would come in the
+        // ANSI code page, which is not UTF-8.
+        wchar_t* text = nullptr;
+        const DWORD length = ::FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+        std::wstring_view message(text, text != nullptr ? length : 0);
+        // "Access is denied.\r\n" → "Access is denied"
+        while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
+                                    message.back() == L' ' || message.back() == L'.')) {
+            message.remove_suffix(1);
+        }
+        std::string utf8 = toUtf8(message);
+        ::LocalFree(text);
+        return utf8.empty() ? "Error " + std::to_string(code) : utf8;
+    }
+
+    [[nodiscard]] std::error_condition default_error_condition(int code) const noexcept override {
+        return std::system_category().default_error_condition(code);
+    }
+};
+
+} // namespace
+
+const std::error_category& windowsCategory() noexcept {
+    static const WindowsCategory category;
+    return category;
+}
+
+} // namespace numbertable::detail
+
+#endif
