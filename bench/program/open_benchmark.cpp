@@ -5,7 +5,7 @@
 #include "Unit1.h"
 #include "components/TApplication.h"
 #include "components/qt/FileDialogAnswers.h"
-#include "components/qt/QtWidgets.h"
+#include "components/qt/WidgetOf.h"
 
 #include <QApplication>
 #include <QDir>

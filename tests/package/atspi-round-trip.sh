@@ -17,8 +17,8 @@ if ! command -v Xvfb dbus-run-session gdbus xprop >/dev/null || [ ! -x /usr/libe
     exit 77
 fi
 
-# shellcheck source=../qt/x11/virtual-display.sh
-source "$here/../qt/x11/virtual-display.sh"
+# shellcheck source=../program/x11/virtual-display.sh
+source "$here/../program/x11/virtual-display.sh"
 
 work=$(mktemp -d)
 cleanup() {

@@ -5,7 +5,7 @@
 #include "ModalWatcher.h"
 #include "ThrowingForm.h"
 #include "components/TApplication.h"
-#include "components/qt/QtWidgets.h"
+#include "components/qt/WidgetOf.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

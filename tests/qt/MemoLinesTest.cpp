@@ -1,10 +1,12 @@
-// The lines of the Qt memo after a person typed into it and the program appended.
+// The lines of the Qt memo after a person typed into it and the program appended, and a memo
+// of tens of thousands of lines.
 #include "MemoAppendCases.h"
 #include "MemoForm.h"
 #include "components/TApplication.h"
-#include "components/qt/QtWidgets.h"
+#include "components/qt/WidgetOf.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,10 +28,12 @@ void TypeAtEnd(QPlainTextEdit& edit, const std::string& text) {
     }
 }
 
-class MemoLines : public ::testing::TestWithParam<memocases::Case> {
+class MemoTest : public ::testing::Test {
 protected:
     void TearDown() override { Application->DestroyComponents(); }
 };
+
+class MemoLines : public MemoTest, public ::testing::WithParamInterface<memocases::Case> {};
 
 TEST_P(MemoLines, ReadBackAfterTypingAndAppending) {
     TMemoForm* form = nullptr;
@@ -53,5 +57,28 @@ TEST_P(MemoLines, ReadBackAfterTypingAndAppending) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MemoLines, ::testing::ValuesIn(memocases::Cases()),
                          memocases::CaseName);
+
+// Tens of thousands of lines: all kept, the end stays in view, and the memo still paints and
+// takes typing.
+TEST_F(MemoTest, TakesTensOfThousandsOfLines) {
+    TMemoForm* form = nullptr;
+    Application->CreateForm(&form);
+    form->Show();
+    auto& edit = *qobject_cast<QPlainTextEdit*>(components::qt::WidgetOf(*form->Memo1));
+    TStrings& lines = *form->Memo1->Lines;
+    constexpr int Count = 50'000;
+    for (int i = 0; i < Count; ++i) {
+        lines.Append(UnicodeString(i) + " squared is something.");
+    }
+    EXPECT_EQ(lines.Count(), Count);
+    EXPECT_EQ(lines.Strings(Count - 1), UnicodeString(Count - 1) + " squared is something.");
+    const QScrollBar& scrollBar = *edit.verticalScrollBar();
+    EXPECT_GT(scrollBar.maximum(), 0);
+    EXPECT_EQ(scrollBar.value(), scrollBar.maximum());
+    EXPECT_FALSE(components::qt::WindowOf(*form)->grab().isNull());
+    TypeAtEnd(edit, "typed");
+    EXPECT_EQ(lines.Count(), Count + 1);
+    EXPECT_EQ(lines.Strings(Count), UnicodeString("typed"));
+}
 
 } // namespace

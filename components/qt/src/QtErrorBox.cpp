@@ -3,7 +3,7 @@
 #include "QtText.h"
 #include "components/TForm.h"
 #include "components/backend/Backend.h"
-#include "components/qt/QtWidgets.h"
+#include "components/qt/WidgetOf.h"
 
 #include <QGridLayout>
 #include <QLabel>

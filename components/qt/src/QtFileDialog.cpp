@@ -4,7 +4,7 @@
 #include "components/TForm.h"
 #include "components/backend/Backend.h"
 #include "components/qt/FileDialogAnswers.h"
-#include "components/qt/QtWidgets.h"
+#include "components/qt/WidgetOf.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -3,7 +3,7 @@
 
 #include "components/TControl.h"
 #include "components/TForm.h"
-#include "components/qt/QtWidgets.h"
+#include "components/qt/WidgetOf.h"
 
 #include <QWidget>
 

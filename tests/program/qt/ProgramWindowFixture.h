@@ -8,7 +8,7 @@
 #include "TempDir.h"
 #include "Unit1.h"
 #include "components/TApplication.h"
-#include "components/qt/QtWidgets.h"
+#include "components/qt/WidgetOf.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,12 +52,12 @@ protected:
     }
 
     [[nodiscard]] static QPushButton& SaveButton() {
-        return WidgetOf<QPushButton>(*Form1->ButtonSave);
+        return WidgetAs<QPushButton>(*Form1->ButtonSave);
     }
     [[nodiscard]] static QPushButton& OpenButton() {
-        return WidgetOf<QPushButton>(*Form1->ButtonOpen);
+        return WidgetAs<QPushButton>(*Form1->ButtonOpen);
     }
-    [[nodiscard]] static QPlainTextEdit& Memo() { return WidgetOf<QPlainTextEdit>(*Form1->Memo1); }
+    [[nodiscard]] static QPlainTextEdit& Memo() { return WidgetAs<QPlainTextEdit>(*Form1->Memo1); }
 
     // The user clicks the button; returns once its command is done.
     static void Click(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
@@ -74,7 +74,7 @@ protected:
     QWidget* window_ = nullptr;
 
 private:
-    template <class Widget> static Widget& WidgetOf(const TControl& control) {
+    template <class Widget> static Widget& WidgetAs(const TControl& control) {
         auto* widget = qobject_cast<Widget*>(components::qt::WidgetOf(control));
         if (widget == nullptr) {
             throw std::logic_error("the control has no widget of the expected class");

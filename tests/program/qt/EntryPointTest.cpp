@@ -4,7 +4,7 @@
 #include "ModalWatcher.h"
 #include "Unit1.h"
 #include "components/TApplication.h"
-#include "components/qt/QtWidgets.h"
+#include "components/qt/WidgetOf.h"
 
 #include <QCoreApplication>
 #include <QPointer>
