@@ -1,5 +1,5 @@
 // Fuzzes InputFile + readNumber against ReaderModel; aborts on the first disagreement.
-#include "numbertable/numbertable.h"
+#include "numbertable/NumberTable.h"
 #include "reader_model.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "Unit1.h"
 
 #include "components/Exception.h"
-#include "numbertable/numbertable.h"
+#include "numbertable/NumberTable.h"
 
 #include <string>
 #include <system_error>

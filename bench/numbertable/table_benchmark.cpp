@@ -1,5 +1,5 @@
 // Writing and reading a table through the library, next to plain system calls doing the same.
-#include "numbertable/numbertable.h"
+#include "numbertable/NumberTable.h"
 
 #include <benchmark/benchmark.h>
 

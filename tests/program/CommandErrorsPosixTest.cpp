@@ -3,7 +3,7 @@
 #include "ErrorMessage.h"
 #include "ProgramFixture.h"
 #include "TableText.h"
-#include "numbertable/child_process.h"
+#include "numbertable/ChildProcess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The number table as file bytes and as the memo sentences Open makes of it.
 #pragma once
 
-#include "numbertable/table_bytes.h"
+#include "numbertable/TableBytes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the number table tests' helpers, under the names the program's tests use.
 #pragma once
 
-#include "numbertable/test_files.h"
+#include "numbertable/TestFiles.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // created: the test hides the COM dialogs' class registrations while it runs.
 #include "Driver.h"
 #include "FileNamePattern.h"
-#include "numbertable/table_bytes.h"
+#include "numbertable/TableBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Driver.h"
 #include "FileNamePattern.h"
 #include "MemoText.h"
-#include "numbertable/table_bytes.h"
+#include "numbertable/TableBytes.h"
 
 #include <gtest/gtest.h>
 

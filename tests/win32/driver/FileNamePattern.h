@@ -4,7 +4,7 @@
 
 #include "Driver.h"
 #include "MemoText.h"
-#include "numbertable/table_bytes.h"
+#include "numbertable/TableBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // one running filedemo.exe, and every line still in the memo. `make soak` runs it.
 #include "Driver.h"
 #include "MemoText.h"
-#include "numbertable/table_bytes.h"
+#include "numbertable/TableBytes.h"
 
 #include <gtest/gtest.h>
 

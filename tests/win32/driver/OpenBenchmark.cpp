@@ -1,7 +1,7 @@
 // Benchmark: the time of one Open (click, dialog, 17 appended lines, handler done) when the
 // memo already holds 0, 10,000 and 100,000 lines. Not a test: it prints the figures.
 #include "Driver.h"
-#include "numbertable/table_bytes.h"
+#include "numbertable/TableBytes.h"
 
 #include <algorithm>
 #include <cstdio>

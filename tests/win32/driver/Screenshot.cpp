@@ -2,7 +2,7 @@
 // screen, waits until the picture has been taken (the second file appears), then closes it.
 // Usage: filedemo_screenshot.exe <frame.txt> <taken-flag-file>
 #include "Driver.h"
-#include "numbertable/table_bytes.h"
+#include "numbertable/TableBytes.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,11 +1,11 @@
-// InputFile: an istream over a TextInputBuffer.
-#include "numbertable/numbertable.h"
+// OutputFile: an ostream over a TextOutputBuffer.
+#include "numbertable/NumberTable.h"
 
 #include <locale>
 
 namespace numbertable {
 
-InputFile::InputFile(const std::filesystem::path& name) : std::istream(nullptr) {
+OutputFile::OutputFile(const std::filesystem::path& name) : std::ostream(nullptr) {
     rdbuf(&buffer_);
     // The file's text never depends on the program's global locale.
     imbue(std::locale::classic());
@@ -14,17 +14,17 @@ InputFile::InputFile(const std::filesystem::path& name) : std::istream(nullptr) 
     }
 }
 
-bool InputFile::is_open() const {
+bool OutputFile::is_open() const {
     return buffer_.isOpen();
 }
 
-void InputFile::close() {
+void OutputFile::close() {
     if (!buffer_.close()) {
         setstate(failbit);
     }
 }
 
-std::error_code InputFile::error() const {
+std::error_code OutputFile::error() const {
     return buffer_.error();
 }
 

@@ -1,5 +1,5 @@
 // readNumber: decimal int32 extraction straight from the stream buffer.
-#include "numbertable/numbertable.h"
+#include "numbertable/NumberTable.h"
 
 #include <cstdint>
 #include <limits>

@@ -2,8 +2,8 @@
 // with the system's own messages.
 #if defined(_WIN32)
 
-#include "numbertable/os_file.h"
-#include "numbertable/windows_error.h"
+#include "numbertable/OsFile.h"
+#include "numbertable/WindowsError.h"
 
 #include <algorithm>
 

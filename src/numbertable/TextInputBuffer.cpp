@@ -1,5 +1,5 @@
 // TextInputBuffer: block reads with CR removal and the Ctrl-Z end mark.
-#include "numbertable/text_input_buffer.h"
+#include "numbertable/TextInputBuffer.h"
 
 namespace numbertable::detail {
 

@@ -1,7 +1,7 @@
 // How readNumber reads numbers through InputFile: one table of input bytes and expected reads.
-#include "numbertable/numbertable.h"
-#include "table_bytes.h"
-#include "test_files.h"
+#include "TableBytes.h"
+#include "TestFiles.h"
+#include "numbertable/NumberTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Windows error category: FormatMessageW's text, converted from UTF-16 to UTF-8.
 #if defined(_WIN32)
 
-#include "numbertable/windows_error.h"
+#include "numbertable/WindowsError.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
 // writeRow: formats one table row and flushes it as a whole.
-#include "numbertable/numbertable.h"
+#include "numbertable/NumberTable.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 // What the files do when the system refuses: missing files, read-only files, a full file limit.
-#include "numbertable/numbertable.h"
-#include "table_bytes.h"
-#include "test_files.h"
+#include "TableBytes.h"
+#include "TestFiles.h"
+#include "numbertable/NumberTable.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #ifndef _WIN32
-#include "child_process.h"
+#include "ChildProcess.h"
 
 #include <csignal>
 #include <fcntl.h>

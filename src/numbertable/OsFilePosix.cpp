@@ -1,7 +1,7 @@
 // OsFile on POSIX systems: open/read/write/close on a descriptor, errors from errno.
 #if !defined(_WIN32)
 
-#include "numbertable/os_file.h"
+#include "numbertable/OsFile.h"
 
 #include <cerrno>
 #include <string>

@@ -1,7 +1,7 @@
 // A stream buffer that reads a file in text mode: CR bytes vanish and Ctrl-Z ends the input.
 #pragma once
 
-#include "numbertable/os_file.h"
+#include "numbertable/OsFile.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // A stream buffer that writes a file in text mode: each '\n' is stored as CR LF.
 #pragma once
 
-#include "numbertable/os_file.h"
+#include "numbertable/OsFile.h"
 
 #include <array>
 #include <cstddef>

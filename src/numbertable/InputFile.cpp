@@ -1,11 +1,11 @@
-// OutputFile: an ostream over a TextOutputBuffer.
-#include "numbertable/numbertable.h"
+// InputFile: an istream over a TextInputBuffer.
+#include "numbertable/NumberTable.h"
 
 #include <locale>
 
 namespace numbertable {
 
-OutputFile::OutputFile(const std::filesystem::path& name) : std::ostream(nullptr) {
+InputFile::InputFile(const std::filesystem::path& name) : std::istream(nullptr) {
     rdbuf(&buffer_);
     // The file's text never depends on the program's global locale.
     imbue(std::locale::classic());
@@ -14,17 +14,17 @@ OutputFile::OutputFile(const std::filesystem::path& name) : std::ostream(nullptr
     }
 }
 
-bool OutputFile::is_open() const {
+bool InputFile::is_open() const {
     return buffer_.isOpen();
 }
 
-void OutputFile::close() {
+void InputFile::close() {
     if (!buffer_.close()) {
         setstate(failbit);
     }
 }
 
-std::error_code OutputFile::error() const {
+std::error_code InputFile::error() const {
     return buffer_.error();
 }
 

@@ -1,5 +1,5 @@
 // TextOutputBuffer: LF to CR LF translation and one write per flush.
-#include "numbertable/text_output_buffer.h"
+#include "numbertable/TextOutputBuffer.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The number table file: text-mode file streams and the row writer and number reader on top.
 #pragma once
 
-#include "numbertable/text_input_buffer.h"
-#include "numbertable/text_output_buffer.h"
+#include "numbertable/TextInputBuffer.h"
+#include "numbertable/TextOutputBuffer.h"
 
 #include <cstdint>
 #include <filesystem>

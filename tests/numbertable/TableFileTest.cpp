@@ -1,7 +1,7 @@
 // Writing a table through OutputFile: exact bytes, truncation, per-row flushing, Unicode names.
-#include "numbertable/numbertable.h"
-#include "table_bytes.h"
-#include "test_files.h"
+#include "TableBytes.h"
+#include "TestFiles.h"
+#include "numbertable/NumberTable.h"
 
 #include <gtest/gtest.h>
 
