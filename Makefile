@@ -53,7 +53,7 @@ test-windows: build-windows
 
 bench-windows: build-windows
 	scripts/with-wine.sh --resolutions 96 build/win64 scripts/wine64-emulator.sh \
-	    build/win64/tests/win32/filedemo_open_benchmark.exe
+	    build/win64/bench/windows/filedemo_open_benchmark.exe
 
 # The picture of the Windows build's window, docs/window-windows.png.
 screenshot-windows: build-windows

@@ -2,9 +2,9 @@
 // Exception, which the application shows in an error box, rather than returning no name.
 // (Wine's classic dialog cannot be tested so: with an owner that is gone it returns at once
 // as if cancelled, without the CDERR_DIALOGFAILURE that Windows reports.)
-#include "FileDialog.h"
 #include "components/Exception.h"
 #include "components/TApplication.h"
+#include "components/win32/FileDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Win32 memo in the test's own process: lines are what CR LF separates, not the rows that
 // word wrap shows, and appending goes on past the EDIT control's default text limit.
-#include "ChildWindow.h"
 #include "MemoAppendCases.h"
 #include "Unit1.h"
 #include "components/TApplication.h"
+#include "components/win32/ChildWindow.h"
 
 #include <gtest/gtest.h>
 

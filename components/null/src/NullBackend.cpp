@@ -1,4 +1,15 @@
-// The null back end's windows and dialogs: plain values in memory.
+// The null back end: windows and dialogs as plain values in memory, for headless tests.
+//
+//  [x] Forms: caption, client size, tab order, show and close; the screen's resolution and
+//      text height are what the test sets (96 and 13 unless set).
+//  [x] Buttons: caption; a test clicks them through Application->Dispatch.
+//  [x] Memos: paragraphs in memory; a test types text at the end.
+//  [x] File dialogs: answered from the test's queue, cancelled when it is empty; each request
+//      is recorded.
+//  [x] Error boxes: recorded, never shown.
+//  [x] Message loop: runs what the test posted until the main form closes or nothing is left.
+//  [x] Form descriptions from the registry that the build fills.
+//  [ ] Bounds, colours and fonts: accepted and dropped, nothing draws them.
 #include "components/null/NullPlatform.h"
 
 #include "components/FormResource.h"

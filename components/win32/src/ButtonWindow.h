@@ -1,7 +1,7 @@
 // ButtonWindow: a push button (the BUTTON class) whose click raises the button's OnClick.
 #pragma once
 
-#include "ChildWindow.h"
+#include "components/win32/ChildWindow.h"
 
 class TButton;
 

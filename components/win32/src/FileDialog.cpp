@@ -1,5 +1,5 @@
 // ExecuteFileDialog: the COM dialog where the system has it, else the classic dialog.
-#include "FileDialog.h"
+#include "components/win32/FileDialog.h"
 
 #include "FormWindow.h"
 #include "WideText.h"

@@ -1,12 +1,12 @@
 // FormWindow: creation, size, colour, font, tab order and the messages of a form's window.
 #include "FormWindow.h"
 
-#include "ChildWindow.h"
 #include "WideText.h"
 #include "WindowClass.h"
 #include "components/Exception.h"
 #include "components/TApplication.h"
 #include "components/TForm.h"
+#include "components/win32/ChildWindow.h"
 
 #include <algorithm>
 #include <iterator>

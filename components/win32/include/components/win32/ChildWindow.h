@@ -2,8 +2,8 @@
 // a control peer of the components.
 #pragma once
 
-#include "Win32Api.h"
 #include "components/backend/Backend.h"
+#include "components/win32/Win32Api.h"
 
 namespace components::win32 {
 

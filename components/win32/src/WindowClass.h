@@ -1,7 +1,7 @@
 // The window class of the forms' top-level windows.
 #pragma once
 
-#include "Win32Api.h"
+#include "components/win32/Win32Api.h"
 
 namespace components::win32 {
 

@@ -1,7 +1,7 @@
 // MemoWindow: a multi-line, word-wrapping, editable EDIT control without a text limit.
 #pragma once
 
-#include "ChildWindow.h"
+#include "components/win32/ChildWindow.h"
 
 namespace components::win32 {
 

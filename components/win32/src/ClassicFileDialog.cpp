@@ -1,8 +1,8 @@
 // The classic file dialogs, GetSaveFileNameW and GetOpenFileNameW, for systems without the
 // COM dialogs.
-#include "FileDialog.h"
 #include "WideText.h"
 #include "components/Exception.h"
+#include "components/win32/FileDialog.h"
 
 #include <algorithm>
 #include <string>

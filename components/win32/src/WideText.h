@@ -1,8 +1,8 @@
 // Text between UnicodeString (UTF-16) and the W functions of Windows (wchar_t, also UTF-16).
 #pragma once
 
-#include "Win32Api.h"
 #include "components/UnicodeString.h"
+#include "components/win32/Win32Api.h"
 
 #include <string>
 #include <string_view>

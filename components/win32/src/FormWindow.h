@@ -1,8 +1,8 @@
 // FormWindow: a form's top-level window, parent of its controls' windows.
 #pragma once
 
-#include "Win32Api.h"
 #include "components/backend/Backend.h"
+#include "components/win32/Win32Api.h"
 
 #include <functional>
 #include <map>

@@ -1,8 +1,8 @@
 // The two kinds of file dialog: the COM dialog (Windows Vista and later) and the classic one.
 #pragma once
 
-#include "Win32Api.h"
 #include "components/backend/Backend.h"
+#include "components/win32/Win32Api.h"
 
 #include <optional>
 #include <string>

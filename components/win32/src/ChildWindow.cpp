@@ -1,5 +1,5 @@
 // ChildWindow: creating, placing, focusing and re-creating a control's window.
-#include "ChildWindow.h"
+#include "components/win32/ChildWindow.h"
 
 #include "FormWindow.h"
 #include "WideText.h"

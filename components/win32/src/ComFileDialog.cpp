@@ -1,8 +1,8 @@
 // The COM file dialogs, IFileSaveDialog and IFileOpenDialog.
 #include "ComPtr.h"
-#include "FileDialog.h"
 #include "WideText.h"
 #include "components/Exception.h"
+#include "components/win32/FileDialog.h"
 
 #include <cstdio>
 #include <filesystem>

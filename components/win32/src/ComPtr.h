@@ -1,7 +1,7 @@
 // ComPtr: holds one reference to a COM object and releases it when it goes.
 #pragma once
 
-#include "Win32Api.h"
+#include "components/win32/Win32Api.h"
 
 #include <utility>
 
