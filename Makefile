@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need first.
-.PHONY: all deps build run test test-linux test-asan soak fuzz bench format tidy clean \
+.PHONY: all deps build run test test-linux soak fuzz bench format tidy clean \
         formconv-host build-windows test-windows bench-windows screenshot-windows \
         package test-package check-reproducible
 
@@ -10,22 +10,21 @@ all: build
 deps:
 	@scripts/install-deps.sh
 
+# The dev build runs under AddressSanitizer and UndefinedBehaviorSanitizer: every Linux test
+# runs with them.
 build: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
-run: build
+run: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target filedemo
 	@scripts/run.sh build/dev/src/filedemo
 
-test: test-linux test-asan test-windows test-package
+test: test-linux test-windows test-package
 
 test-linux: build
 	ctest --preset dev -j $(JOBS)
-
-test-asan: deps
-	cmake --preset asan
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
 
 # Long runs of real Opens on both back ends, outside `make test`: the tests labelled soak.
 soak: build build-windows
@@ -95,9 +94,11 @@ bench: deps
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-# clang-tidy over the project's own sources that the dev build compiles, not generated ones.
-tidy: build
-	run-clang-tidy -p build/dev -quiet -j $(JOBS) '^$(CURDIR)/(src|components|tools|tests|bench|fuzz)/'
+# clang-tidy over the project's own sources that the dev build compiles, not generated ones,
+# each file on its own (the tidy preset only configures).
+tidy: deps
+	cmake --preset tidy
+	run-clang-tidy -p build/tidy -quiet -j $(JOBS) '^$(CURDIR)/(src|components|tools|tests|bench|fuzz)/'
 
 clean:
 	rm -rf build

@@ -14,4 +14,7 @@ if [ ! -x "$program" ]; then
     echo "error: $program is not built yet: run \"make build\" first" >&2
     exit 1
 fi
+# The dev build runs under the sanitizers; at exit, memory that system libraries keep for the
+# process's life is no leak worth a report when the program is merely used.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 exec "$program" "$@"

@@ -8,8 +8,6 @@ namespace {
 using namespace testform;
 using components::null::ErrorBoxes;
 
-TTestForm* TestForm = nullptr;
-
 class ApplicationTest : public FormTest {
 protected:
     void SetUp() override { Describe(FullForm()); }

@@ -7,8 +7,6 @@ namespace {
 
 using namespace testform;
 
-TTestForm* TestForm = nullptr;
-
 class FormLoaderTest : public FormTest {};
 
 TEST_F(FormLoaderTest, CreatesTheComponentsAndSetsTheirProperties) {

@@ -10,8 +10,6 @@ namespace {
 
 using namespace testform;
 
-TTestForm* TestForm = nullptr;
-
 std::vector<std::string> LinesOf(const TStrings& lines) {
     std::vector<std::string> text;
     text.reserve(static_cast<std::size_t>(lines.Count()));

@@ -42,6 +42,9 @@ using components::formdata::Property;
 using components::formdata::Set;
 using components::formdata::Value;
 
+// The form's global reference, which Application->CreateForm sets.
+inline TTestForm* TestForm = nullptr;
+
 // Makes `description` the form description named TTESTFORM.
 inline void Describe(const Object& description) {
     static std::list<std::vector<std::byte>> keptAlive;

@@ -24,8 +24,6 @@
 namespace numbertable::test {
 namespace {
 
-constexpr std::int32_t Sentinel = -424242;
-
 class FileErrors : public ::testing::Test {
 protected:
     TempDir dir_;

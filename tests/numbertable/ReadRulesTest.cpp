@@ -17,8 +17,6 @@ namespace {
 
 using Read = std::optional<std::int32_t>; // nullopt: the read fails
 constexpr Read Fails = std::nullopt;
-constexpr std::int32_t Sentinel = -424242;
-
 struct ReadCase {
     const char* name;
     std::string bytes;

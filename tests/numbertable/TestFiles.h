@@ -1,7 +1,9 @@
-// A temporary directory per test and whole-file byte access that bypasses the library.
+// A temporary directory per test, whole-file byte access that bypasses the library, and
+// the value that a failed read must leave in its target.
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,5 +59,8 @@ inline std::string readBytes(const std::filesystem::path& name) {
     std::ifstream file(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+// No table holds it: a read that fails leaves its target at this value.
+inline constexpr std::int32_t Sentinel = -424242;
 
 } // namespace numbertable::test

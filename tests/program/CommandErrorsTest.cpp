@@ -14,18 +14,15 @@
 namespace filedemo::test {
 namespace {
 
-// The Windows error codes the system reports for these cases.
-constexpr int WindowsFileNotFound = 2;
-constexpr int WindowsPathNotFound = 3;
-constexpr int WindowsAccessDenied = 5;
-
 struct ErrorCase {
     const char* name;
     Command command;
     const char* target;  // under the temp folder
     bool targetIsFolder; // the target is created as a folder
-    const char* reason;  // what a POSIX system says
-    int windowsError;
+    const char* reason;  // what the C library says
+    // What Windows says, in English as Wine words it (Windows' own catalogue says "The system
+    // cannot find the file specified" where Wine says "File not found").
+    const char* windowsReason;
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out) {
@@ -35,11 +32,11 @@ void PrintTo(const ErrorCase& c, std::ostream* out) {
 std::vector<ErrorCase> ErrorCases() {
     return {
         {"SaveIntoMissingFolder", Command::Save, "missing/table.txt", false,
-         "No such file or directory", WindowsPathNotFound},
-        {"SaveOntoFolder", Command::Save, "folder", true, "Is a directory", WindowsAccessDenied},
+         "No such file or directory", "Path not found"},
+        {"SaveOntoFolder", Command::Save, "folder", true, "Is a directory", "Access denied"},
         {"OpenMissingFile", Command::Open, "missing.txt", false, "No such file or directory",
-         WindowsFileNotFound},
-        {"OpenFolder", Command::Open, "folder", true, "Is a directory", WindowsAccessDenied},
+         "File not found"},
+        {"OpenFolder", Command::Open, "folder", true, "Is a directory", "Access denied"},
     };
 }
 
@@ -57,8 +54,12 @@ TEST_P(CommandErrors, ShowTheFileAndTheReasonAndChangeNothing) {
 
     Run(c.command, target);
 
-    EXPECT_EQ(ErrorMessages(), std::vector<std::string>{CommandError(
-                                   c.command, target, SystemReason(c.reason, c.windowsError))});
+#ifdef _WIN32
+    const char* reason = c.windowsReason;
+#else
+    const char* reason = c.reason;
+#endif
+    EXPECT_EQ(ErrorMessages(), std::vector<std::string>{CommandError(c.command, target, reason)});
     ASSERT_EQ(components::null::ErrorBoxes().size(), 1U);
     EXPECT_EQ(components::null::ErrorBoxes()[0].title.ToUtf8(), Application->Title().ToUtf8());
     EXPECT_EQ(components::null::ErrorBoxes()[0].owner, Form1);

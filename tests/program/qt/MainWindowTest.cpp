@@ -23,10 +23,6 @@ namespace {
 using components::qt::WidgetOf;
 using qttest::ModalWatcher;
 
-QString ToQString(const UnicodeString& text) {
-    return QString::fromStdU16String(std::u16string(text.view()));
-}
-
 using MainWindowTest = ProgramWindowTest;
 
 TEST_F(MainWindowTest, WindowShowsTheFormsCaptionFontAndColour) {
@@ -102,7 +98,7 @@ TEST_F(MainWindowTest, MemoIsEmptyEditableAndWrapsWithAVerticalScrollBarOnly) {
 }
 
 // What a file dialog showed, read while it was open; then it is cancelled.
-struct SeenDialog {
+struct DialogSettings {
     QString title;
     QStringList nameFilters;
     QString defaultSuffix;
@@ -113,7 +109,7 @@ struct SeenDialog {
     bool ownedByTheForm = false;
 };
 
-ModalWatcher::Action ReadAndCancel(SeenDialog& seen, const QWidget* formWindow) {
+ModalWatcher::Action ReadAndCancel(DialogSettings& seen, const QWidget* formWindow) {
     return [&seen, formWindow](QWidget& modal) {
         auto& dialog = dynamic_cast<QFileDialog&>(modal);
         const auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -148,7 +144,7 @@ class ButtonShowsItsDialog : public ProgramWindowTest,
 TEST_P(ButtonShowsItsDialog, WithTheDialogComponentsSettings) {
     const DialogCase& c = GetParam();
     const TOpenDialog& settings = c.save ? *Form1->SaveDialog1 : *Form1->OpenDialog1;
-    SeenDialog seen;
+    DialogSettings seen;
     const ModalWatcher watcher({ReadAndCancel(seen, window_)});
     QWidget& button = c.save ? SaveButton() : OpenButton();
     button.setFocus();

@@ -38,6 +38,10 @@ inline QString ToQString(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
+inline QString ToQString(const UnicodeString& text) {
+    return QString::fromStdU16String(std::u16string(text.view()));
+}
+
 class ProgramWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -75,22 +75,6 @@ std::wstring ExecutablePath() {
 
 } // namespace
 
-std::wstring SystemMessage(DWORD error) {
-    wchar_t text[512] = {};
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                         0, text, static_cast<DWORD>(std::size(text)), nullptr);
-    std::wstring message(text, length);
-    while (!message.empty() && (message.back() == L'.' || message.back() == L'\r' ||
-                                message.back() == L'\n' || message.back() == L' ')) {
-        message.pop_back();
-    }
-    if (message.empty()) {
-        Fail("the system has no text for error " + std::to_string(error));
-    }
-    return message;
-}
-
 void Fail(const std::string& message) {
     throw std::runtime_error(message);
 }

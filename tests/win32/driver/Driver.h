@@ -38,9 +38,6 @@ template <class Condition> bool WaitUntil(Condition condition, Clock::duration t
 // The Windows name of a Linux path, as Wine maps it: /a/b → Z:\a\b.
 std::wstring WindowsPath(std::string_view unixPath);
 std::string Narrow(std::wstring_view text);
-// What the system says for an error code, in the user's language, without the line break
-// and full stop at its end.
-std::wstring SystemMessage(DWORD error);
 
 // Another process's window text (the memo's whole contents), read through WM_GETTEXT.
 std::wstring TextOf(HWND window);

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,28 +219,79 @@ TEST_F(FileDemoTest, CancelledDialogsChangeNothing) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, UnwritableFileShowsErrorBoxAndProgramGoesOn) {
-    // Held open without sharing by another program, the file cannot be written. (A read-only
-    // attribute would do on Windows, but Wine running as root writes through it.)
-    WriteFileBytes(table_, "old contents");
-    const HANDLE held = ::CreateFileW(table_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+TEST_F(FileDemoTest, PatternInTheNameFieldIsAFilterNotAFile) {
     FileDemo program;
+    ExpectPatternKeepsEachDialogOpen(program, folder_.Path(), false);
+    EXPECT_EQ(program.Close(), 0U);
+}
 
-    const HWND dialog = program.StartSave(table_.wstring());
-    const HWND question = WaitForOwnedDialog(dialog);
-    Click(::GetDlgItem(question, IDYES));
-    WaitUntilGone(dialog);
+// A failed command's error box names the file and gives the system's own reason, in the
+// user's language; nothing changes and the program goes on. The build runs these cases once
+// more as a user whose Windows speaks Russian (Wine takes the language from LC_ALL), where
+// the reason is not ASCII.
+struct ErrorBoxCase {
+    const char* name;
+    bool save; // Save over a file held open without sharing, or Open a missing file
+    const wchar_t* verb;
+    const wchar_t* english; // the system's reason, as Wine words it
+    const wchar_t* russian; // and as Wine words it for a Russian user
+};
+
+void PrintTo(const ErrorBoxCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ErrorBoxTest : public FileDemoTest, public ::testing::WithParamInterface<ErrorBoxCase> {
+protected:
+    static bool UserSpeaksRussian() {
+        return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+    }
+};
+
+TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
+    const ErrorBoxCase& c = GetParam();
+    if (const char* locale = std::getenv("LC_ALL");
+        locale != nullptr && std::string_view(locale).starts_with("ru")) {
+        ASSERT_TRUE(UserSpeaksRussian());
+    }
+    FileDemo program;
+    HANDLE held = INVALID_HANDLE_VALUE;
+    std::filesystem::path target;
+    if (c.save) {
+        // Held open without sharing by another program, the file cannot be written. (A
+        // read-only attribute would do on Windows, but Wine running as root writes through it.)
+        target = table_;
+        WriteFileBytes(target, "old contents");
+        held = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const HWND dialog = program.StartSave(target.wstring());
+        const HWND question = WaitForOwnedDialog(dialog);
+        Click(::GetDlgItem(question, IDYES));
+        WaitUntilGone(dialog);
+    } else {
+        // The open dialog lets a typed name of a missing file through: the program reports it.
+        target = folder_.Path() / L"missing.txt";
+        Click(program.OpenButton());
+        const HWND dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
+        ConfirmFileDialog(dialog, target.wstring());
+        WaitUntilGone(dialog);
+    }
+
     const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
-    // The reason is the system's own text for the error.
-    EXPECT_EQ(MessageBoxText(error), L"Could not save \"" + table_.wstring() + L"\": " +
-                                         SystemMessage(ERROR_SHARING_VIOLATION) + L".");
+    EXPECT_EQ(MessageBoxText(error), std::wstring(L"Could not ") + c.verb + L" \"" +
+                                         target.wstring() + L"\": " +
+                                         (UserSpeaksRussian() ? c.russian : c.english) + L".");
     ::PostMessageW(error, WM_COMMAND, IDOK, 0);
     WaitUntilGone(error);
     program.WaitUntilIdle();
-    ::CloseHandle(held);
-    EXPECT_EQ(ReadFileBytes(table_), "old contents");
+    if (held != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(held);
+        EXPECT_EQ(ReadFileBytes(target), "old contents");
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    EXPECT_EQ(TextOf(program.Memo()), L"");
 
     // Still running: a Save elsewhere works.
     const auto other = folder_.Path() / L"other.txt";
@@ -248,35 +300,15 @@ TEST_F(FileDemoTest, UnwritableFileShowsErrorBoxAndProgramGoesOn) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, PatternInTheNameFieldIsAFilterNotAFile) {
-    FileDemo program;
-    ExpectPatternKeepsEachDialogOpen(program, folder_.Path(), false);
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-// The build also runs this case as a user whose Windows speaks Russian (Wine takes the
-// language from the Unix locale, LC_ALL), where the system's text is not ASCII.
-TEST_F(FileDemoTest, OpeningAMissingFileShowsTheSystemsReasonInTheUsersLanguage) {
-    if (const char* locale = std::getenv("LC_ALL");
-        locale != nullptr && std::string_view(locale).starts_with("ru")) {
-        ASSERT_EQ(PRIMARYLANGID(::GetUserDefaultUILanguage()), LANG_RUSSIAN);
-    }
-    FileDemo program;
-    const auto missing = folder_.Path() / L"missing.txt";
-    // The open dialog lets a typed name of a missing file through: the program reports it.
-    Click(program.OpenButton());
-    const HWND dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
-    ConfirmFileDialog(dialog, missing.wstring());
-    WaitUntilGone(dialog);
-    const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
-    EXPECT_EQ(MessageBoxText(error), L"Could not open \"" + missing.wstring() + L"\": " +
-                                         SystemMessage(ERROR_FILE_NOT_FOUND) + L".");
-    ::PostMessageW(error, WM_COMMAND, IDOK, 0);
-    WaitUntilGone(error);
-    program.WaitUntilIdle();
-    EXPECT_EQ(TextOf(program.Memo()), L"");
-    EXPECT_EQ(program.Close(), 0U);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorBoxTest,
+                         ::testing::Values(ErrorBoxCase{"SaveOverAFileInUse", true, L"save",
+                                                        L"Sharing violation",
+                                                        L"Конфликт совместного доступа"},
+                                           ErrorBoxCase{"OpenAMissingFile", false, L"open",
+                                                        L"File not found", L"Файл не найден"}),
+                         [](const ::testing::TestParamInfo<ErrorBoxCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
     // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently
