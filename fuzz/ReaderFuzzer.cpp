@@ -1,6 +1,6 @@
 // Fuzzes InputFile + readNumber against ReaderModel; aborts on the first disagreement.
 #include "numbertable/NumberTable.h"
-#include "reader_model.h"
+#include "ReaderModel.h"
 
 #include <cstdint>
 #include <cstdio>
