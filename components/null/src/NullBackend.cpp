@@ -42,26 +42,34 @@ State& Current() {
     return state;
 }
 
-class NullButton final : public backend::ButtonPeer {
+// What every control's window keeps: only whether it has the focus.
+template <class Peer> class NullControl : public Peer {
 public:
-    void SetBounds(const backend::Bounds& /*bounds*/) override {}
-    [[nodiscard]] bool Focused() const override { return Current().focused == this; }
-    void SetFocus() override { Current().focused = this; }
-    void SetCaption(const UnicodeString& caption) override { caption_ = caption; }
-    ~NullButton() override {
+    NullControl() = default;
+    NullControl(const NullControl&) = delete;
+    NullControl& operator=(const NullControl&) = delete;
+    NullControl(NullControl&&) = delete;
+    NullControl& operator=(NullControl&&) = delete;
+    ~NullControl() override {
         if (Current().focused == this) {
             Current().focused = nullptr;
         }
     }
 
-    UnicodeString caption_;
-};
-
-class NullMemo final : public backend::MemoPeer {
-public:
     void SetBounds(const backend::Bounds& /*bounds*/) override {}
     [[nodiscard]] bool Focused() const override { return Current().focused == this; }
     void SetFocus() override { Current().focused = this; }
+};
+
+class NullButton final : public NullControl<backend::ButtonPeer> {
+public:
+    void SetCaption(const UnicodeString& caption) override { caption_ = caption; }
+
+    UnicodeString caption_;
+};
+
+class NullMemo final : public NullControl<backend::MemoPeer> {
+public:
     [[nodiscard]] int ParagraphCount() const override {
         return static_cast<int>(paragraphs_.size());
     }
@@ -82,11 +90,6 @@ public:
         paragraphs_.back() += std::u16string(rest);
     }
     void SetScrollBars(TScrollStyle) override {}
-    ~NullMemo() override {
-        if (Current().focused == this) {
-            Current().focused = nullptr;
-        }
-    }
 
 private:
     std::vector<UnicodeString> paragraphs_{UnicodeString()};
