@@ -11,7 +11,9 @@ deps:
 	@scripts/install-deps.sh
 
 # The dev build runs under AddressSanitizer and UndefinedBehaviorSanitizer: every Linux test
-# runs with them.
+# runs with them. UBSan's null and alignment checks are off: AddressSanitizer already stops at
+# a null dereference, no code here reads bytes through a wider pointer type, and the two make
+# compiling a third slower.
 build: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
@@ -28,7 +30,9 @@ test-linux: build
 
 # Long runs of real Opens on both back ends, outside `make test`: the tests labelled soak.
 soak: build build-windows
+	cmake --build --preset dev --target program_qt_soak
 	ctest --preset soak-dev
+	cmake --build --preset win64 --target filedemo_driver_soak
 	scripts/with-wine.sh --resolutions 96 build/win64 ctest --preset soak-win64
 
 # Windows: the 32-bit release .exe (build/win32) and the 64-bit build whose tests run under
