@@ -1,6 +1,6 @@
 // Fuzzes InputFile + readNumber against ReaderModel; aborts on the first disagreement.
-#include "numbertable/NumberTable.h"
 #include "ReaderModel.h"
+#include "numbertable/NumberTable.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // filedemo.exe driven from outside as a person would use it: its window, Save, Open, the
-// overwrite question, the error box, many Opens, and closing with exit code 0.
+// overwrite question, the error boxes, an Open onto a long memo, and closing with exit code 0.
 #include "Driver.h"
 #include "FileNamePattern.h"
 #include "MemoText.h"
