@@ -2,6 +2,7 @@
 #if defined(_WIN32)
 
 #include "numbertable/WindowsError.h"
+#include "unicode/Utf.h"
 
 #include <string>
 #include <string_view>
@@ -17,18 +18,6 @@
 namespace numbertable::detail {
 
 namespace {
-
-std::string toUtf8(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                          nullptr, nullptr);
-    return utf8;
-}
 
 class WindowsCategory final : public std::error_category {
 public:
@@ -48,7 +37,13 @@ public:
                                     message.back() == L' ' || message.back() == L'.')) {
             message.remove_suffix(1);
         }
-        std::string utf8 = toUtf8(message);
+        // wchar_t is UTF-16 on Windows.
+        std::string utf8 =
+            components::unicode::Utf16ToUtf8(
+                std::u16string_view(reinterpret_cast<const char16_t*>(message.data()),
+                                    message.size()),
+                components::unicode::Malformed::Replace)
+                .value_or(std::string());
         ::LocalFree(text);
         return utf8.empty() ? "Error " + std::to_string(code) : utf8;
     }
