@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "ChildProcess.h"
 
 #include <csignal>
@@ -231,6 +233,36 @@ TEST_F(FileErrors, NamesThatAreNoFileAreRefusedAtOnce) {
         EXPECT_EQ(result, 0) << c.what;
     }
     ::close(socket);
+}
+
+#else
+
+// What is no file on a disk (a pipe, the console, NUL) is refused for reading and writing: the
+// program would wait for a peer or write into nothing.
+TEST_F(FileErrors, NamesThatAreNoDiskFileAreRefused) {
+    const std::wstring pipeName =
+        L"\\\\.\\pipe\\numbertable-test-" + std::to_wstring(::GetCurrentProcessId());
+    for (const std::wstring& name : {std::wstring(L"NUL"), std::wstring(L"CON"), pipeName}) {
+        for (const bool writing : {false, true}) {
+            SCOPED_TRACE(std::filesystem::path(name).string() + (writing ? " writing" : " reading"));
+            // A pipe instance takes one client: a new one for each case.
+            const HANDLE pipe =
+                name == pipeName ? ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX,
+                                                      PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
+                                                      0, nullptr)
+                                 : nullptr;
+            ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+            const std::error_code error =
+                writing ? OutputFile(name).error() : InputFile(name).error();
+            // The console of a program that has none the system refuses itself.
+            if (name != L"CON" || error.value() != ERROR_INVALID_HANDLE) {
+                EXPECT_EQ(error.value(), ERROR_NOT_SUPPORTED) << error.message();
+            }
+            if (pipe != nullptr) {
+                ::CloseHandle(pipe);
+            }
+        }
+    }
 }
 
 #endif // _WIN32
