@@ -226,8 +226,8 @@ bool OsFile::openForWriting(const std::filesystem::path& name) {
     }
     // Only a regular file with no other names can be replaced by a new file: the other
     // names of a hard-linked file would keep the old contents.
-    const bool replaceable = fd < 0 || (S_ISREG(status.st_mode) && status.st_nlink == 1 &&
-                                        mayReplace(target, status));
+    const bool replaceable =
+        fd < 0 || (S_ISREG(status.st_mode) && status.st_nlink == 1 && mayReplace(target, status));
     if (replaceable) {
         const int replacement = createReplacement(target, fd < 0 ? nullptr : &status, replacement_);
         if (replacement >= 0) {

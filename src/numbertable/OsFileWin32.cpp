@@ -131,8 +131,8 @@ bool OsFile::openForWriting(const std::filesystem::path& name) {
         constexpr int Attempts = 16;
         for (int attempt = 0; attempt < Attempts; ++attempt) {
             replacement_ = replacementName(name);
-            const HANDLE file = ::CreateFileW(replacement_.c_str(), GENERIC_WRITE, Sharing,
-                                              nullptr, CREATE_NEW, attributes, nullptr);
+            const HANDLE file = ::CreateFileW(replacement_.c_str(), GENERIC_WRITE, Sharing, nullptr,
+                                              CREATE_NEW, attributes, nullptr);
             if (file != INVALID_HANDLE_VALUE) {
                 if (existing != INVALID_HANDLE_VALUE) {
                     ::CloseHandle(existing);

@@ -3,8 +3,8 @@
 #include "numbertable/OsFile.h"
 
 #include <array>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <string>
 
 namespace numbertable::detail {
@@ -21,7 +21,10 @@ std::filesystem::path replacementName(const std::filesystem::path& target) {
     std::filesystem::path name = target.parent_path();
     name /= ".";
     name += target.filename();
-    name += "." + std::string(digits.data(), end) + ".tmp";
+    std::string suffix = ".";
+    suffix.append(digits.data(), end);
+    suffix += ".tmp";
+    name += suffix;
     return name;
 }
 

@@ -32,7 +32,8 @@ protected:
 
 private:
     static constexpr std::size_t Capacity = 4096;
-    std::array<char, Capacity> buffer_{};
+    // Filled by each read before it is used: no need to clear it first.
+    std::array<char, Capacity> buffer_; // NOLINT(cppcoreguidelines-pro-type-member-init)
     OsFile file_;
     bool ended_ = false;
 };

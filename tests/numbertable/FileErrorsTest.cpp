@@ -139,7 +139,8 @@ TEST_F(FileErrors, WriteStoppedByFileSizeLimitKeepsTheOldFile) {
         const char* what;
         const char* oldContent; // null: there is no file yet
     };
-    for (const Case& c : {Case{"over an existing file", "old content\n"}, Case{"a new file", nullptr}}) {
+    for (const Case& c :
+         {Case{"over an existing file", "old content\n"}, Case{"a new file", nullptr}}) {
         SCOPED_TRACE(c.what);
         const auto name = dir_.path() / "limited.txt";
         std::filesystem::remove(name);
@@ -244,13 +245,14 @@ TEST_F(FileErrors, NamesThatAreNoDiskFileAreRefused) {
         L"\\\\.\\pipe\\numbertable-test-" + std::to_wstring(::GetCurrentProcessId());
     for (const std::wstring& name : {std::wstring(L"NUL"), std::wstring(L"CON"), pipeName}) {
         for (const bool writing : {false, true}) {
-            SCOPED_TRACE(std::filesystem::path(name).string() + (writing ? " writing" : " reading"));
+            SCOPED_TRACE(std::filesystem::path(name).string() +
+                         (writing ? " writing" : " reading"));
             // A pipe instance takes one client: a new one for each case.
             const HANDLE pipe =
-                name == pipeName ? ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX,
-                                                      PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096,
-                                                      0, nullptr)
-                                 : nullptr;
+                name == pipeName
+                    ? ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)
+                    : nullptr;
             ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
             const std::error_code error =
                 writing ? OutputFile(name).error() : InputFile(name).error();

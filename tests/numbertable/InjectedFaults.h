@@ -70,9 +70,9 @@ private:
             return error ? -1 : 0;
         }
         // Up to the fault, so that it strikes exactly there.
-        const std::size_t wanted =
-            self.reads_.after > self.bytesRead_ ? std::min(size, self.reads_.after - self.bytesRead_)
-                                                : size;
+        const std::size_t wanted = self.reads_.after > self.bytesRead_
+                                       ? std::min(size, self.reads_.after - self.bytesRead_)
+                                       : size;
         const std::ptrdiff_t got = self.system_.read(handle, data, wanted, error);
         self.bytesRead_ += got > 0 ? static_cast<std::size_t>(got) : 0;
         return got;

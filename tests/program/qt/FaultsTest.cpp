@@ -91,8 +91,8 @@ TEST_F(ProgramWindowTest, SavePastTheFileSizeLimitShowsFileTooLargeAndKeepsTheOl
     {
         const FileSizeLimit limit(100); // inside row 11
         ASSERT_TRUE(limit.Set());
-        const ModalWatcher watcher({ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes),
-                                    ReadErrorBox(seen)});
+        const ModalWatcher watcher(
+            {ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes), ReadErrorBox(seen)});
         Click(SaveButton());
         EXPECT_EQ(watcher.Handled(), 3);
     }
@@ -114,8 +114,8 @@ TEST_F(ProgramWindowTest, SaveWhoseWriteTakesNothingShowsAnErrorAndKeepsTheOldFi
     {
         // Met 1,000 times at most, so that a retry without end shows as a Save that worked.
         const auto faults = numbertable::test::InjectedFaults::Writes({0, {}, 1000});
-        const ModalWatcher watcher({ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes),
-                                    ReadErrorBox(seen)});
+        const ModalWatcher watcher(
+            {ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes), ReadErrorBox(seen)});
         Click(SaveButton());
         EXPECT_EQ(watcher.Handled(), 3);
     }
@@ -133,8 +133,8 @@ TEST_F(ProgramWindowTest, SaveOverALinkWritesItsTargetAndKeepsLinkAndPermissions
     std::filesystem::create_symlink("data/table.txt", File("link.txt"));
     std::vector<qttest::ShownBox> question;
     {
-        const ModalWatcher watcher(
-            {ChooseFile(ToQString(File("link.txt"))), qttest::AnswerBox(question, QMessageBox::Yes)});
+        const ModalWatcher watcher({ChooseFile(ToQString(File("link.txt"))),
+                                    qttest::AnswerBox(question, QMessageBox::Yes)});
         Click(SaveButton());
         EXPECT_EQ(watcher.Handled(), 2);
     }
@@ -208,8 +208,7 @@ TEST_F(ProgramWindowTest, OpenOfAFileThatKeepsGrowingEnds) {
         EXPECT_LT(faults.ReadCalls(), 1000U);
     }
     ASSERT_TRUE(WaitForMemoLines(LinesPerOpen));
-    EXPECT_EQ(Memo().document()->findBlockByNumber(16).text().toStdString(),
-              Sentence(5, 25, 125));
+    EXPECT_EQ(Memo().document()->findBlockByNumber(16).text().toStdString(), Sentence(5, 25, 125));
 }
 
 // A terminal with nothing typed ends the Open at "no data" instead of waiting for input that

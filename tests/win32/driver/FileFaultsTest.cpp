@@ -96,7 +96,8 @@ TEST_F(FileFaultsTest, SaveThatCannotFinishKeepsTheOldFile) {
     WriteFileBytes(table_, "old contents");
     FileDemo program;
     const std::wstring text = ErrorBoxAfter(program, true, table_.wstring());
-    EXPECT_TRUE(text.starts_with(L"Could not save \"" + table_.wstring() + L"\": ")) << Narrow(text);
+    EXPECT_TRUE(text.starts_with(L"Could not save \"" + table_.wstring() + L"\": "))
+        << Narrow(text);
     EXPECT_EQ(ReadFileBytes(table_), "old contents");
     std::vector<std::filesystem::path> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
