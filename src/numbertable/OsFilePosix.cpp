@@ -103,7 +103,7 @@ std::filesystem::path followLinks(std::filesystem::path name) {
 // as /tmp lets only the file's or the folder's owner do that, even to a file that others
 // may write.
 bool mayReplace(const std::filesystem::path& target, const struct stat& existing) {
-    std::filesystem::path folder = target.parent_path();
+    const std::filesystem::path folder = target.parent_path();
     struct stat status {};
     if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
         return false;

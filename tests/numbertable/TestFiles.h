@@ -1,5 +1,5 @@
-// A temporary directory per test, whole-file byte access that bypasses the library, and
-// the value that a failed read must leave in its target.
+// A temporary directory per test, whole-file byte access that bypasses the library, a
+// folder's listing, and the value that a failed read must leave in its target.
 #pragma once
 
 #include <algorithm>
