@@ -81,6 +81,10 @@ void OpenTable() {
         numbertable::readNumber(file, Number);
         numbertable::readNumber(file, Square);
         numbertable::readNumber(file, Cube);
+        // The system failed to read: no row of this file is shown as if it had ended here.
+        if (file.bad()) {
+            throw FileError("open", fileName, file.error());
+        }
         Form1->Memo1->Lines->Append(UnicodeString(Number) + " squared is " + UnicodeString(Square) +
                                     ".  " + UnicodeString(Number) + " cubed is " +
                                     UnicodeString(Cube) + ".");

@@ -7,8 +7,11 @@ namespace numbertable {
 
 InputFile::InputFile(const std::filesystem::path& name) : std::istream(nullptr) {
     rdbuf(&buffer_);
-    // The file's text never depends on the program's global locale.
-    imbue(std::locale::classic());
+    // The file's text never depends on the program's global locale. The classic locale, which
+    // the stream has unless the program set another, needs no imbue (and its facet lookups).
+    if (getloc() != std::locale::classic()) {
+        imbue(std::locale::classic());
+    }
     if (!buffer_.open(name)) {
         setstate(failbit);
     }

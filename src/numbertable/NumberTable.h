@@ -15,9 +15,13 @@ namespace numbertable {
 // Rows 1..RowCount make up a table: "n n*n n*n*n" each.
 inline constexpr std::int32_t RowCount = 17;
 
-// A file written in text mode: each '\n' inserted is stored as CR LF. The file is created or
-// truncated and stays open for other programs to read and write. If it cannot be opened the
-// stream is failed from the start, nothing is ever written and close() fails.
+// A file written in text mode: each '\n' inserted is stored as CR LF. The text goes to a new
+// file beside the named one, which a successful close() puts in the named file's place in one
+// step; if the stream is destroyed without that, or any write fails, the new file is removed
+// and the named file stays as it was. Where no such file can take its place (a device, a file
+// with other hard links, a folder in which no file can be made) the named file itself is
+// truncated and written. If it cannot be opened the stream is failed from the start, nothing
+// is ever written and close() fails.
 class OutputFile : public std::ostream {
 public:
     explicit OutputFile(const std::filesystem::path& name);
@@ -25,7 +29,7 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     bool is_open() const;
-    // Flushes and closes; a failed flush or close sets failbit.
+    // Flushes, closes and puts the file in place; a failed flush, close or replace sets failbit.
     void close();
     // The first operating-system error of open, write or close (empty if none), so that the
     // caller can say why saving failed.
@@ -36,7 +40,10 @@ private:
 };
 
 // A file read in text mode: every CR byte is dropped wherever it stands and the first Ctrl-Z
-// byte ends the input. The file must exist; otherwise the stream starts failed.
+// byte ends the input. The file must exist; otherwise the stream starts failed. A regular file
+// is read up to the size it had when it was opened; a device that has nothing to give ends
+// the input. A read that the system fails turns the extraction's stream bad (badbit), with
+// the reason in error().
 class InputFile : public std::istream {
 public:
     explicit InputFile(const std::filesystem::path& name);
@@ -62,7 +69,8 @@ void writeRow(std::ostream& out, std::int32_t n);
 // continue the number. Always decimal and always skipping whitespace, whatever the stream's
 // flags or locale, so that a caller's std::hex or std::noskipws cannot change a file's meaning.
 // On failure (no number, a sign without digits, outside the int32 range) the stream is failed
-// and target keeps its value; a stream that is not good() changes nothing.
+// and target keeps its value; a stream that is not good() changes nothing. A read error of the
+// stream buffer (an exception) sets badbit and also leaves target as it was.
 void readNumber(std::istream& in, std::int32_t& target);
 
 } // namespace numbertable

@@ -22,16 +22,9 @@ bool isEnd(Traits::int_type c) {
     return Traits::eq_int_type(c, Traits::eof());
 }
 
-} // namespace
-
-void readNumber(std::istream& in, std::int32_t& target) {
-    // Whitespace is skipped below regardless of the skipws flag.
-    const std::istream::sentry sentry(in, /*noskipws=*/true);
-    if (!sentry) {
-        return;
-    }
-    std::streambuf& buffer = *in.rdbuf();
-
+// The extraction itself, straight from the buffer: returns the state it leaves, and stores
+// into target only when a number was read.
+std::ios_base::iostate extract(std::streambuf& buffer, std::int32_t& target) {
     Traits::int_type c = buffer.sgetc();
     while (!isEnd(c) && isSpace(c)) {
         c = buffer.snextc();
@@ -41,9 +34,7 @@ void readNumber(std::istream& in, std::int32_t& target) {
         c = buffer.snextc();
     }
     if (isEnd(c) || !isDigit(c)) {
-        in.setstate(isEnd(c) ? std::ios_base::eofbit | std::ios_base::failbit
-                             : std::ios_base::failbit);
-        return;
+        return isEnd(c) ? std::ios_base::eofbit | std::ios_base::failbit : std::ios_base::failbit;
     }
 
     // The magnitude of INT32_MIN is one more than INT32_MAX.
@@ -68,6 +59,25 @@ void readNumber(std::istream& in, std::int32_t& target) {
     } else {
         target = negative ? static_cast<std::int32_t>(-std::int64_t{magnitude})
                           : static_cast<std::int32_t>(magnitude);
+    }
+    return state;
+}
+
+} // namespace
+
+void readNumber(std::istream& in, std::int32_t& target) {
+    // Whitespace is skipped below regardless of the skipws flag.
+    const std::istream::sentry sentry(in, /*noskipws=*/true);
+    if (!sentry) {
+        return;
+    }
+    std::ios_base::iostate state = std::ios_base::goodbit;
+    try {
+        state = extract(*in.rdbuf(), target);
+    } catch (...) {
+        // The buffer could not read. target is stored only after the last read, so it keeps
+        // its value; the stream goes bad, as with the library's own extractors.
+        state = std::ios_base::badbit;
     }
     in.setstate(state);
 }

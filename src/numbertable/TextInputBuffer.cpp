@@ -1,6 +1,8 @@
 // TextInputBuffer: block reads with CR removal and the Ctrl-Z end mark.
 #include "numbertable/TextInputBuffer.h"
 
+#include <ios>
+
 namespace numbertable::detail {
 
 namespace {
@@ -51,6 +53,11 @@ TextInputBuffer::int_type TextInputBuffer::underflow() {
         const std::size_t got = file_.readSome(begin, buffer_.size());
         if (got == 0) {
             ended_ = true;
+            // An error of the system is no end of the text: the extraction that asked for
+            // more turns the stream bad, as the library's own extractors do.
+            if (file_.error()) {
+                throw std::ios_base::failure("read", file_.error());
+            }
             break;
         }
         const Kept kept = keepText(begin, begin + got);

@@ -12,7 +12,9 @@
 namespace numbertable::detail {
 
 // Reads the binary file in blocks and keeps only the text: every CR byte (0x0D) is dropped
-// wherever it stands, and the first Ctrl-Z byte (0x1A) ends the input for good.
+// wherever it stands, and the first Ctrl-Z byte (0x1A) ends the input for good. A read that
+// the system fails throws std::ios_base::failure, which a stream's extraction turns into
+// badbit.
 class TextInputBuffer : public std::streambuf {
 public:
     TextInputBuffer() = default;
@@ -30,7 +32,8 @@ protected:
 
 private:
     static constexpr std::size_t Capacity = 4096;
-    std::array<char, Capacity> buffer_{};
+    // Filled by each read before it is used: no need to clear it first.
+    std::array<char, Capacity> buffer_; // NOLINT(cppcoreguidelines-pro-type-member-init)
     OsFile file_;
     bool ended_ = false;
 };

@@ -9,13 +9,6 @@ TextOutputBuffer::TextOutputBuffer() {
     resetPutArea();
 }
 
-TextOutputBuffer::~TextOutputBuffer() {
-    if (file_.isOpen()) {
-        flushPending();
-        file_.close();
-    }
-}
-
 bool TextOutputBuffer::open(const std::filesystem::path& name) {
     return file_.openForWriting(name);
 }
@@ -24,9 +17,12 @@ bool TextOutputBuffer::close() {
     if (!file_.isOpen()) {
         return false;
     }
-    const bool flushed = flushPending();
-    const bool closed = file_.close();
-    return flushed && closed && !failed_;
+    // Only a complete file takes the old one's place; after a failed write the old one stays.
+    if (flushPending()) {
+        return file_.commit();
+    }
+    file_.close();
+    return false;
 }
 
 TextOutputBuffer::int_type TextOutputBuffer::overflow(int_type ch) {

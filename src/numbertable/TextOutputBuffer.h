@@ -13,16 +13,19 @@ namespace numbertable::detail {
 
 // Collects the characters inserted until a flush (or a full buffer) and hands them to the file in
 // one write, so that a flushed row arrives complete. After a failed write nothing more is written.
+// The file's new contents take the place of the old ones only when close() succeeds (see
+// OsFile); destroyed without that, the buffer leaves the old file as it was.
 class TextOutputBuffer : public std::streambuf {
 public:
     TextOutputBuffer();
     TextOutputBuffer(const TextOutputBuffer&) = delete;
     TextOutputBuffer& operator=(const TextOutputBuffer&) = delete;
-    ~TextOutputBuffer() override;
+    ~TextOutputBuffer() override = default;
 
     bool open(const std::filesystem::path& name);
     bool isOpen() const { return file_.isOpen(); }
-    // Flushes and closes; false if this or any earlier write failed.
+    // Flushes, closes and puts the new contents in place; false if this or any earlier write
+    // failed, and then the old file stays as it was.
     bool close();
     std::error_code error() const { return file_.error(); }
 

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "ChildProcess.h"
 
 #include <csignal>
@@ -129,46 +132,61 @@ enum SizeLimitResult {
     NotFileTooLarge,
 };
 
-TEST_F(FileErrors, WriteStopsAtFileSizeLimit) {
-    const auto name = dir_.path() / "limited.txt";
-    constexpr rlim_t Limit = 40; // inside row 5: rows 1-4 take 31 bytes
-    const int result = exitStatusOfChild([&] {
-        // Past the limit the kernel also raises SIGXFSZ, which would kill the child.
-        const rlimit limit{Limit, Limit};
-        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            return static_cast<int>(CannotSetLimit);
+// The new contents stop at the limit; the named file stays as it was, or stays absent, and
+// nothing is left beside it.
+TEST_F(FileErrors, WriteStoppedByFileSizeLimitKeepsTheOldFile) {
+    struct Case {
+        const char* what;
+        const char* oldContent; // null: there is no file yet
+    };
+    for (const Case& c :
+         {Case{"over an existing file", "old content\n"}, Case{"a new file", nullptr}}) {
+        SCOPED_TRACE(c.what);
+        const auto name = dir_.path() / "limited.txt";
+        std::filesystem::remove(name);
+        if (c.oldContent != nullptr) {
+            writeBytes(name, c.oldContent);
         }
-        OutputFile out(name);
-        if (!out.is_open()) {
-            return static_cast<int>(NotOpened);
+        constexpr rlim_t Limit = 40; // inside row 5: rows 1-4 take 31 bytes
+        const int result = exitStatusOfChild([&] {
+            // Past the limit the kernel also raises SIGXFSZ, which would kill the child.
+            const rlimit limit{Limit, Limit};
+            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
+                ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                return static_cast<int>(CannotSetLimit);
+            }
+            OutputFile out(name);
+            if (!out.is_open()) {
+                return static_cast<int>(NotOpened);
+            }
+            for (std::int32_t n = 1; n <= 4; ++n) {
+                writeRow(out, n);
+            }
+            if (!out.good()) {
+                return static_cast<int>(FailedTooEarly);
+            }
+            for (std::int32_t n = 5; n <= RowCount; ++n) {
+                writeRow(out, n);
+            }
+            if (!out.bad()) {
+                return static_cast<int>(NotBad);
+            }
+            out.clear();
+            out.close();
+            if (!out.fail()) {
+                return static_cast<int>(CloseReportedSuccess);
+            }
+            return static_cast<int>(out.error() == std::errc::file_too_large ? StoppedAtLimit
+                                                                             : NotFileTooLarge);
+        });
+        EXPECT_EQ(result, StoppedAtLimit);
+        if (c.oldContent != nullptr) {
+            EXPECT_EQ(readBytes(name), c.oldContent);
+            EXPECT_EQ(namesIn(dir_.path()), std::vector<std::string>{"limited.txt"});
+        } else {
+            EXPECT_EQ(namesIn(dir_.path()), std::vector<std::string>{});
         }
-        for (std::int32_t n = 1; n <= 4; ++n) {
-            writeRow(out, n);
-        }
-        if (!out.good()) {
-            return static_cast<int>(FailedTooEarly);
-        }
-        for (std::int32_t n = 5; n <= RowCount; ++n) {
-            writeRow(out, n);
-        }
-        if (!out.bad()) {
-            return static_cast<int>(NotBad);
-        }
-        out.clear();
-        out.close();
-        if (!out.fail()) {
-            return static_cast<int>(CloseReportedSuccess);
-        }
-        return static_cast<int>(out.error() == std::errc::file_too_large ? StoppedAtLimit
-                                                                         : NotFileTooLarge);
-    });
-    EXPECT_EQ(result, StoppedAtLimit);
-
-    // The complete rows stay; the system may have taken part of the row that crossed the limit.
-    const std::string written = readBytes(name);
-    EXPECT_GE(written.size(), 31U);
-    EXPECT_LE(written.size(), Limit);
-    EXPECT_EQ(written, TableBytes.substr(0, written.size()));
+    }
 }
 
 // A named pipe or a socket is no file: opening one would wait for a peer that may never come,
@@ -216,6 +234,37 @@ TEST_F(FileErrors, NamesThatAreNoFileAreRefusedAtOnce) {
         EXPECT_EQ(result, 0) << c.what;
     }
     ::close(socket);
+}
+
+#else
+
+// What is no file on a disk (a pipe, the console, NUL) is refused for reading and writing: the
+// program would wait for a peer or write into nothing.
+TEST_F(FileErrors, NamesThatAreNoDiskFileAreRefused) {
+    const std::wstring pipeName =
+        L"\\\\.\\pipe\\numbertable-test-" + std::to_wstring(::GetCurrentProcessId());
+    for (const std::wstring& name : {std::wstring(L"NUL"), std::wstring(L"CON"), pipeName}) {
+        for (const bool writing : {false, true}) {
+            SCOPED_TRACE(std::filesystem::path(name).string() +
+                         (writing ? " writing" : " reading"));
+            // A pipe instance takes one client: a new one for each case.
+            const HANDLE pipe =
+                name == pipeName
+                    ? ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)
+                    : nullptr;
+            ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+            const std::error_code error =
+                writing ? OutputFile(name).error() : InputFile(name).error();
+            // The console of a program that has none the system refuses itself.
+            if (name != L"CON" || error.value() != ERROR_INVALID_HANDLE) {
+                EXPECT_EQ(error.value(), ERROR_NOT_SUPPORTED) << error.message();
+            }
+            if (pipe != nullptr) {
+                ::CloseHandle(pipe);
+            }
+        }
+    }
 }
 
 #endif // _WIN32

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace numbertable::test {
 namespace {
@@ -39,15 +40,27 @@ TEST_F(TableFile, TruncatesLongerExistingFile) {
     EXPECT_EQ(readBytes(name_), TableBytes);
 }
 
-TEST_F(TableFile, EachRowReachesTheFileWhenWritten) {
+// Each row reaches the new file beside the named one as it is written; readers of the named
+// file see the old contents until the close puts the whole table in their place.
+TEST_F(TableFile, EachRowReachesTheNewFileAndTheTableReplacesTheOldOneOnClose) {
+    const std::string oldContent = "old content\r\n";
+    writeBytes(name_, oldContent);
     OutputFile out(name_);
     ASSERT_TRUE(out.is_open());
+    const std::vector<std::string> names = namesIn(dir_.path());
+    ASSERT_EQ(names.size(), 2U) << "no new file beside the old one";
+    const auto newFile = dir_.path() / (names[0] == "table.txt" ? names[1] : names[0]);
     std::size_t rowEnd = 0;
     for (std::int32_t n = 1; n <= RowCount; ++n) {
         writeRow(out, n);
         rowEnd = TableBytes.find("\r\n", rowEnd) + 2;
-        EXPECT_EQ(readBytes(name_), TableBytes.substr(0, rowEnd)) << "after row " << n;
+        EXPECT_EQ(readBytes(newFile), TableBytes.substr(0, rowEnd)) << "after row " << n;
+        EXPECT_EQ(readBytes(name_), oldContent) << "after row " << n;
     }
+    out.close();
+    EXPECT_FALSE(out.fail());
+    EXPECT_EQ(readBytes(name_), TableBytes);
+    EXPECT_EQ(namesIn(dir_.path()), std::vector<std::string>{"table.txt"});
 }
 
 TEST_F(TableFile, NonLatinNameWritesAndReadsBack) {

@@ -1,7 +1,8 @@
-// A temporary directory per test, whole-file byte access that bypasses the library, and
-// the value that a failed read must leave in its target.
+// A temporary directory per test, whole-file byte access that bypasses the library, a
+// folder's listing, and the value that a failed read must leave in its target.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace numbertable::test {
 
@@ -58,6 +60,16 @@ inline void writeBytes(const std::filesystem::path& name, std::string_view bytes
 inline std::string readBytes(const std::filesystem::path& name) {
     std::ifstream file(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The names in the folder, sorted: to see that nothing was made or left behind.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // No table holds it: a read that fails leaves its target at this value.

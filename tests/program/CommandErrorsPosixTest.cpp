@@ -140,11 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PermissionCase{"OpenUnreadableFile", Command::Open, 0000}),
     CaseName());
 
-// Past the limit write() fails with EFBIG once SIGXFSZ is ignored. Once the limit is lifted
-// again, the next Save in the same window writes the whole table.
-TEST_F(CommandErrorsPosix, SaveThatFailsPartWayShowsFileTooLarge) {
+// Past the limit write() fails with EFBIG once SIGXFSZ is ignored: the file keeps its old
+// contents, and nothing is left beside it. Once the limit is lifted again, the next Save in the
+// same window writes the whole table.
+TEST_F(CommandErrorsPosix, SaveThatFailsPartWayShowsFileTooLargeAndKeepsTheOldFile) {
     const auto limited = dir_.path() / "limited.txt";
     const auto later = dir_.path() / "later.txt";
+    const std::string oldContent = "old content\r\n";
+    WriteBytes(limited, oldContent);
     constexpr rlim_t Limit = 40; // inside row 5: rows 1-4 take 31 bytes
 
     const ChildReport report = RunInChild([&] {
@@ -167,12 +170,45 @@ TEST_F(CommandErrorsPosix, SaveThatFailsPartWayShowsFileTooLarge) {
     EXPECT_EQ(report.status, Ran);
     EXPECT_EQ(report.messages,
               std::vector<std::string>{CommandError(Command::Save, limited, "File too large")});
-    // The complete rows stay; the system may have taken part of the row that crossed the limit.
-    const std::string written = ReadBytes(limited);
-    EXPECT_GE(written.size(), 31U);
-    EXPECT_LE(written.size(), Limit);
-    EXPECT_EQ(written, TableBytes.substr(0, written.size()));
+    EXPECT_EQ(ReadBytes(limited), oldContent);
     EXPECT_EQ(ReadBytes(later), TableBytes);
+    EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"later.txt", "limited.txt"}));
+}
+
+// Files that the system cannot read give their reason in the error box, as a file that cannot
+// be opened does; files that never end, or never give anything, end the reading instead of
+// freezing the window. The alarm ends a child that waits.
+TEST_F(CommandErrorsPosix, OpenOfFilesThatCannotBeReadEndsWithoutWaiting) {
+    struct Case {
+        const char* name;
+        const char* reason; // of the error box; null: none, and 17 lines of the old values
+    };
+    const Case cases[] = {
+        {"/sys/class/net/lo/speed", "Invalid argument"},
+        {"/dev/ptmx", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::filesystem::exists(c.name)) {
+            continue;
+        }
+        const ChildReport report = RunInChild([&] {
+            ::alarm(10);
+            components::null::Type(*Form1->Memo1, "my note");
+            SetLastRead({7, 8, 9});
+            OpenFrom(c.name);
+            std::vector<std::string> expected{"my note"};
+            if (c.reason == nullptr) {
+                expected.insert(expected.end(), LinesPerOpen, Sentence(7, 8, 9));
+            }
+            return static_cast<int>(MemoLines() == expected ? Ran : StateChanged);
+        });
+        EXPECT_EQ(report.status, Ran);
+        EXPECT_EQ(report.messages,
+                  c.reason == nullptr
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{CommandError(Command::Open, c.name, c.reason)});
+    }
 }
 
 // A named pipe chosen in either dialog is refused at once with its own reason: the window

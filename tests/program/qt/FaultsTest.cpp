@@ -1,17 +1,32 @@
-// Faults end in an error box that says what happened, never in a killed or frozen window: a
-// Save past the file size limit, and a message too long for one line on the screen.
+// Faults end in an error box that says what happened, never in a killed or frozen window, lost
+// data or a file the user did not name: a Save that cannot finish, over a file or a link; an
+// Open of a file that cannot be read, keeps growing, or is a terminal; and a message too long
+// for one line on the screen.
 #include "FileDialogActions.h"
 #include "ProgramWindowFixture.h"
+#include "numbertable/InjectedFaults.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
 #include <string>
 #include <sys/resource.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace filedemo::test {
@@ -40,6 +55,11 @@ ModalWatcher::Action ReadErrorBox(SeenErrorBox& seen) {
     };
 }
 
+void AppendBytes(const std::filesystem::path& name, const std::string& bytes) {
+    std::ofstream file(name, std::ios::binary | std::ios::app);
+    file << bytes;
+}
+
 // Restores the process's file size limit when the test ends.
 class FileSizeLimit {
 public:
@@ -58,23 +78,175 @@ private:
     bool set_ = false;
 };
 
-TEST_F(ProgramWindowTest, SavePastTheFileSizeLimitShowsFileTooLarge) {
+// A Save that cannot finish leaves the file it was to replace as it was, byte for byte, and
+// nothing beside it.
+TEST_F(ProgramWindowTest, SavePastTheFileSizeLimitShowsFileTooLargeAndKeepsTheOldFile) {
     const QString path = ToQString(File("table.txt"));
+    const std::string oldContent = "old content\r\n";
+    WriteBytes(File("table.txt"), oldContent);
     Memo().setFocus();
     QTest::keyClicks(&Memo(), QStringLiteral("my note"));
     SeenErrorBox seen;
+    std::vector<qttest::ShownBox> question;
     {
-        const FileSizeLimit limit(100); // inside row 10
+        const FileSizeLimit limit(100); // inside row 11
         ASSERT_TRUE(limit.Set());
-        const ModalWatcher watcher({ChooseFile(path), ReadErrorBox(seen)});
+        const ModalWatcher watcher(
+            {ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes), ReadErrorBox(seen)});
         Click(SaveButton());
-        EXPECT_EQ(watcher.Handled(), 2);
+        EXPECT_EQ(watcher.Handled(), 3);
     }
     EXPECT_EQ(seen.text, QStringLiteral("Could not save \"%1\": File too large.").arg(path));
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(Memo().toPlainText(), QStringLiteral("my note"));
-    const std::string written = ReadBytes(File("table.txt"));
-    EXPECT_EQ(written, TableBytes.substr(0, written.size())); // the rows up to the limit
+    EXPECT_EQ(ReadBytes(File("table.txt")), oldContent);
+    EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"table.txt"});
+}
+
+// A write that the system reports as done with no bytes taken ends the Save with an error
+// instead of being retried for ever.
+TEST_F(ProgramWindowTest, SaveWhoseWriteTakesNothingShowsAnErrorAndKeepsTheOldFile) {
+    const QString path = ToQString(File("table.txt"));
+    const std::string oldContent = "old content\r\n";
+    WriteBytes(File("table.txt"), oldContent);
+    SeenErrorBox seen;
+    std::vector<qttest::ShownBox> question;
+    {
+        // Met 1,000 times at most, so that a retry without end shows as a Save that worked.
+        const auto faults = numbertable::test::InjectedFaults::Writes({0, {}, 1000});
+        const ModalWatcher watcher(
+            {ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes), ReadErrorBox(seen)});
+        Click(SaveButton());
+        EXPECT_EQ(watcher.Handled(), 3);
+    }
+    EXPECT_EQ(seen.text, QStringLiteral("Could not save \"%1\": Input/output error.").arg(path));
+    EXPECT_EQ(ReadBytes(File("table.txt")), oldContent);
+    EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"table.txt"});
+}
+
+// A Save over a symbolic link writes the file it leads to, which keeps its permission bits;
+// the link stays a link.
+TEST_F(ProgramWindowTest, SaveOverALinkWritesItsTargetAndKeepsLinkAndPermissions) {
+    std::filesystem::create_directory(File("data"));
+    WriteBytes(File("data/table.txt"), "old content\r\n");
+    std::filesystem::permissions(File("data/table.txt"), std::filesystem::perms(0640));
+    std::filesystem::create_symlink("data/table.txt", File("link.txt"));
+    std::vector<qttest::ShownBox> question;
+    {
+        const ModalWatcher watcher({ChooseFile(ToQString(File("link.txt"))),
+                                    qttest::AnswerBox(question, QMessageBox::Yes)});
+        Click(SaveButton());
+        EXPECT_EQ(watcher.Handled(), 2);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(File("link.txt")));
+    EXPECT_EQ(ReadBytes(File("data/table.txt")), TableBytes);
+    EXPECT_EQ(std::filesystem::status(File("data/table.txt")).permissions(),
+              std::filesystem::perms(0640));
+    EXPECT_EQ(Listing(File("data")), std::vector<std::string>{"table.txt"});
+}
+
+// A read that the system fails is shown as a file that cannot be opened is, with its reason,
+// not as a short file. (The loopback network device has no speed to read.)
+TEST_F(ProgramWindowTest, OpenOfAFileThatCannotBeReadShowsTheReason) {
+    const std::filesystem::path unreadable = "/sys/class/net/lo/speed";
+    if (!std::filesystem::exists(unreadable)) {
+        GTEST_SKIP() << "no " << unreadable << " here";
+    }
+    // Named with the extension that the dialog would otherwise add.
+    std::filesystem::create_symlink(unreadable, File("speed.txt"));
+    const QString path = ToQString(File("speed.txt"));
+    SeenErrorBox seen;
+    {
+        const ModalWatcher watcher({ChooseFile(path), ReadErrorBox(seen)});
+        Click(OpenButton());
+        EXPECT_EQ(watcher.Handled(), 2);
+    }
+    EXPECT_EQ(seen.text, QStringLiteral("Could not open \"%1\": Invalid argument.").arg(path));
+    EXPECT_EQ(Memo().toPlainText(), QString());
+}
+
+// The same for an error part-way: the rows read before it stay, and the box says why the rest
+// is missing.
+TEST_F(ProgramWindowTest, ReadErrorPartWayShowsTheReasonAfterTheRowsRead) {
+    // Two blocks of the reader: the error strikes at the second read.
+    const std::string bytes = RowBytes(1, 5) + std::string(5000, ' ') + RowBytes(6, 17);
+    WriteBytes(File("table.txt"), bytes);
+    SeenErrorBox seen;
+    {
+        const auto faults = numbertable::test::InjectedFaults::Reads(
+            {4096, std::error_code(EIO, std::system_category())});
+        const ModalWatcher watcher({ChooseFile(ToQString(File("table.txt"))), ReadErrorBox(seen)});
+        Click(OpenButton());
+        EXPECT_EQ(watcher.Handled(), 2);
+    }
+    EXPECT_EQ(seen.text, QStringLiteral("Could not open \"%1\": Input/output error.")
+                             .arg(ToQString(File("table.txt"))));
+    QString rows;
+    for (const std::string& sentence : Rows(1, 5)) {
+        rows += QString::fromStdString(sentence) + QLatin1Char('\n');
+    }
+    EXPECT_EQ(Memo().toPlainText(), rows);
+}
+
+// A file that another program keeps appending blank lines to is read up to the size it had
+// when Open opened it: the window does not freeze.
+TEST_F(ProgramWindowTest, OpenOfAFileThatKeepsGrowingEnds) {
+    WriteBytes(File("table.txt"), RowBytes(1, 5));
+    const std::string blankLines(4096, '\n');
+    {
+        auto faults = numbertable::test::InjectedFaults::Reads({});
+        // Each read finds more blank lines after it; after 1,000 reads the other program
+        // stops, so that a reader that follows the growth ends too.
+        faults.BeforeEachRead([&] {
+            if (faults.ReadCalls() < 1000) {
+                AppendBytes(File("table.txt"), blankLines);
+            }
+        });
+        const ModalWatcher watcher({ChooseFile(ToQString(File("table.txt")))});
+        Click(OpenButton());
+        EXPECT_EQ(watcher.Handled(), 1);
+        EXPECT_LT(faults.ReadCalls(), 1000U);
+    }
+    ASSERT_TRUE(WaitForMemoLines(LinesPerOpen));
+    EXPECT_EQ(Memo().document()->findBlockByNumber(16).text().toStdString(), Sentence(5, 25, 125));
+}
+
+// A terminal with nothing typed ends the Open at "no data" instead of waiting for input that
+// may never come. Should the read wait, the terminal is closed after a while, which ends it.
+TEST_F(ProgramWindowTest, OpenOfATerminalDoesNotWait) {
+    const int controller = ::posix_openpt(O_RDWR | O_NOCTTY);
+    std::array<char, 64> terminal{};
+    ASSERT_GE(controller, 0);
+    ASSERT_EQ(::grantpt(controller), 0);
+    ASSERT_EQ(::unlockpt(controller), 0);
+    ASSERT_EQ(::ptsname_r(controller, terminal.data(), terminal.size()), 0);
+    std::atomic<bool> opened{false};
+    std::atomic<bool> hungUp{false};
+    std::thread rescue([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!opened && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!opened) {
+            hungUp = true;
+            ::close(controller);
+        }
+    });
+    {
+        // Named with the extension that the dialog would otherwise add.
+        std::filesystem::create_symlink(terminal.data(), File("terminal.txt"));
+        const ModalWatcher watcher({ChooseFile(ToQString(File("terminal.txt")))});
+        Click(OpenButton());
+        EXPECT_EQ(watcher.Handled(), 1);
+        EXPECT_EQ(watcher.Unexpected(), 0);
+    }
+    opened = true;
+    rescue.join();
+    EXPECT_FALSE(hungUp) << "the Open waited for the terminal";
+    if (!hungUp) {
+        ::close(controller);
+    }
+    EXPECT_TRUE(WaitForMemoLines(LinesPerOpen));
 }
 
 TEST_F(ProgramWindowTest, AnErrorAboutALongPathFitsOnTheScreen) {
