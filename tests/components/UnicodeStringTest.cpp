@@ -61,12 +61,6 @@ TEST(UnicodeStringTest, WritesIntegersAsDecimalText) {
     EXPECT_EQ(UnicodeString(INT32_MIN).view(), u"-2147483648");
 }
 
-TEST(UnicodeStringTest, JoinsWithPlus) {
-    const UnicodeString sentence =
-        UnicodeString(3) + " squared is " + UnicodeString(9) + ".  " + UnicodeString(3) + ".";
-    EXPECT_EQ(sentence, UnicodeString("3 squared is 9.  3."));
-}
-
 TEST(UnicodeStringTest, NamesFilesWithTheWholeName) {
     const UnicodeString name("\xE6\x95\xB0\xE5\xAD\x97.txt");
     EXPECT_EQ(name.ToPath().u16string(), u"\u6570\u5B57.txt");

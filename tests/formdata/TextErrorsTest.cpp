@@ -76,7 +76,8 @@ std::vector<TextErrorCase> TextErrorCases() {
         {"StrayValue", "object F: TF\n  Left = 1 2\nend\n", 2,
          "expected a property name, 'object' or 'end', found number 2"},
         {"DottedObjectName", "object A.B: TF\nend\n", 1, "expected an object name"},
-        {"TooDeep", TooDeep(), kMaxNestingDepth + 1, "nested deeper than 32 levels"},
+        {"TooDeep", TooDeep(), kMaxNestingDepth + 1,
+         "nested deeper than " + std::to_string(kMaxNestingDepth) + " levels"},
     };
 }
 

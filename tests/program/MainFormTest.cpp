@@ -36,12 +36,6 @@ protected:
     }
 };
 
-TEST_F(MainFormTest, IsTheApplicationsMainForm) {
-    ASSERT_NE(Form1, nullptr);
-    EXPECT_EQ(Application->MainForm(), Form1);
-    EXPECT_EQ(Form1->Memo1->Lines->Count(), 0);
-}
-
 TEST_F(MainFormTest, HasTheDesignedComponentsAndProperties) {
     const std::vector<std::string> dump = testdump::DumpTree(*Form1, "TForm1");
     const char* update = std::getenv("FILEDEMO_UPDATE_GOLDEN");

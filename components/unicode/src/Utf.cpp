@@ -18,15 +18,24 @@ bool IsLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// The position of the first surrogate at or after `from` that lacks its partner, or npos.
+std::size_t FindUnpaired(std::u16string_view utf16, std::size_t from) {
+    for (std::size_t i = from; i < utf16.size(); ++i) {
+        if (IsHighSurrogate(utf16[i]) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
+            ++i;
+        } else if (IsHighSurrogate(utf16[i]) || IsLowSurrogate(utf16[i])) {
+            return i;
+        }
+    }
+    return std::u16string_view::npos;
+}
+
 // The text with each unpaired surrogate replaced.
 std::u16string ReplaceUnpaired(std::u16string_view utf16) {
     std::u16string text(utf16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            ++i;
-        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
-            text[i] = ReplacementCharacter;
-        }
+    for (std::size_t i = FindUnpaired(text, 0); i != std::u16string::npos;
+         i = FindUnpaired(text, i + 1)) {
+        text[i] = ReplacementCharacter;
     }
     return text;
 }
@@ -54,14 +63,7 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view utf16, Malformed poli
 }
 
 bool IsWellFormed(std::u16string_view utf16) {
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        if (IsHighSurrogate(utf16[i]) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
-            ++i;
-        } else if (IsHighSurrogate(utf16[i]) || IsLowSurrogate(utf16[i])) {
-            return false;
-        }
-    }
-    return true;
+    return FindUnpaired(utf16, 0) == std::u16string_view::npos;
 }
 
 } // namespace components::unicode
