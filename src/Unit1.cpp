@@ -38,11 +38,7 @@ namespace {
 
 // "Could not save "/home/ann/table.txt": Permission denied."
 Exception FileError(const char* action, const UnicodeString& fileName, std::error_code error) {
-    std::string reason = error ? error.message() : "Unknown error";
-    while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n' ||
-                               reason.back() == '\r' || reason.back() == ' ')) {
-        reason.pop_back();
-    }
+    const std::string reason = error ? error.message() : "Unknown error";
     return Exception(UnicodeString("Could not ") + action + " \"" + fileName +
                      "\": " + UnicodeString(reason) + ".");
 }

@@ -32,7 +32,8 @@ public:
     // Flushes, closes and puts the file in place; a failed flush, close or replace sets failbit.
     void close();
     // The first operating-system error of open, write or close (empty if none), so that the
-    // caller can say why saving failed.
+    // caller can say why saving failed. Its message() is the system's phrase, in the user's
+    // language, without a closing full stop.
     std::error_code error() const;
 
 private:
@@ -52,7 +53,8 @@ public:
 
     bool is_open() const;
     void close();
-    // The first operating-system error of open, read or close (empty if none).
+    // The first operating-system error of open, read or close (empty if none), worded as
+    // OutputFile's.
     std::error_code error() const;
 
 private:
