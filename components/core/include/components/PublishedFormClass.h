@@ -51,7 +51,7 @@ private:
     std::function<TNotifyEvent(TForm&)> bind_;
 };
 
-struct FormClass {
+struct PublishedFormClass {
     std::string_view name; // the class name, as the form description names it
     std::vector<PublishedMember> members;
 
