@@ -184,7 +184,7 @@ PublishedProperty Property(std::string_view name, Got (C::*get)() const, void (C
 template <class C> PublishedProperty Property(std::string_view name, UnicodeString C::*field) {
     return MakeProperty<C>(
         name, [name](const formdata::Value& v, const LoadContext*) { return ToText(name, v); },
-        [field](C& o, UnicodeString value) { o.*field = std::move(value); },
+        [field](C& o, const UnicodeString& value) { o.*field = value; },
         [field](const C& o) { return FormatText(o.*field); });
 }
 
