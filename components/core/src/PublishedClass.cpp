@@ -5,28 +5,22 @@
 #include "components/Exception.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace components {
 
 namespace {
 
-// "Left, Top, Width, Height, TabOrder, Caption, OnClick": the base classes' first.
-UnicodeString PropertyNames(const PublishedClass& published) {
-    std::vector<const PublishedClass*> classes;
-    for (const PublishedClass* info = &published; info != nullptr; info = info->base) {
-        classes.insert(classes.begin(), info);
+// Appends "Left, Top, Width, Height, TabOrder, Caption, OnClick": the base classes' first.
+void AppendPropertyNames(const PublishedClass& published, UnicodeString& names) {
+    if (published.base != nullptr) {
+        AppendPropertyNames(*published.base, names);
     }
-    UnicodeString names;
-    for (const PublishedClass* info : classes) {
-        for (const PublishedProperty& property : info->properties) {
-            if (!names.IsEmpty()) {
-                names += ", ";
-            }
-            names += UnicodeString(property.name);
+    for (const PublishedProperty& property : published.properties) {
+        if (!names.IsEmpty()) {
+            names += ", ";
         }
+        names += UnicodeString(property.name);
     }
-    return names;
 }
 
 } // namespace
@@ -46,8 +40,10 @@ const PublishedProperty& PublishedClass::PropertyNamedBy(std::string_view proper
     const std::string_view head = propertyName.substr(0, dot);
     const PublishedProperty* property = Find(head);
     if (property == nullptr) {
+        UnicodeString known;
+        AppendPropertyNames(*this, known);
         throw Exception(UnicodeString(name) + " has no property " + Quoted(head) + " (it has " +
-                        PropertyNames(*this) + ").");
+                        known + ").");
     }
     if (dot != std::string_view::npos && !property->object) {
         throw Exception(UnicodeString("The property ") + Quoted(head) + " of " +
