@@ -213,6 +213,32 @@ TEST_F(Formconv, ReportsEveryFaultOfADescription) {
     EXPECT_FALSE(fs::exists(dir_ / "out.cpp"));
 }
 
+// What the loader takes passes the check too: numbers for colours, character sets and
+// enumerators, empty sets, any value of a property only the designer uses, and any handler's
+// name, which is the form class's business.
+TEST_F(Formconv, AcceptsEveryValueThatThePropertiesTake) {
+    const fs::path input = Write("good.dfm", "object Form1: TForm1\n"
+                                             "  Color = $0000FF\n"
+                                             "  Font.Charset = 0\n"
+                                             "  Font.Color = -16777201\n"
+                                             "  Font.Style = []\n"
+                                             "  OldCreateOrder = True\n"
+                                             "  object Memo1: TMemo\n"
+                                             "    ScrollBars = 3\n"
+                                             "  end\n"
+                                             "  object Button1: TButton\n"
+                                             "    OnClick = AnyHandler\n"
+                                             "  end\n"
+                                             "  object OpenDialog1: TOpenDialog\n"
+                                             "    Options = []\n"
+                                             "    Left = 'anywhere'\n"
+                                             "  end\n"
+                                             "end\n");
+    EXPECT_EQ(Run("--name TFORM1 " + input.string() + " " + (dir_ / "out.bin").string()), 0)
+        << stderr_;
+    EXPECT_EQ(stderr_, "");
+}
+
 // The check takes what the program's own form holds, and the bytes stay those the program
 // has always embedded.
 TEST_F(Formconv, ConvertsTheProgramsFormAsBefore) {
