@@ -3,6 +3,10 @@
 #   filedemo_add_form_resource(TARGET <executable> FORM <path.dfm> NAME <resource name>
 #                              [SOURCE])
 #
+# NAME is the form's class name in capitals (TFORM1 for TForm1), the name the form loader
+# looks the description up by. formconv first checks the description against the component
+# classes and that NAME: a fault fails the build, naming the file and line.
+#
 # Not on Windows, or with SOURCE (a Windows program without a resource script, such as a test
 # on the null back end): formconv --cpp generates <TARGET>_<NAME>_form.cpp, which
 # registers the bytes under NAME at start-up, and the source is added to TARGET. TARGET must be
@@ -58,12 +62,12 @@ function(filedemo_add_form_resource)
     if(WIN32 AND NOT arg_SOURCE)
         set(as_resource TRUE)
         set(output ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.bin)
-        set(arguments ${arg_FORM} ${output})
+        set(arguments --name ${arg_NAME} ${arg_FORM} ${output})
         set(comment "Converting form ${arg_NAME} to binary")
     else()
         set(as_resource FALSE)
         set(output ${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}_${arg_NAME}_form.cpp)
-        set(arguments --cpp ${arg_NAME} ${arg_FORM} ${output})
+        set(arguments --name ${arg_NAME} --cpp ${arg_FORM} ${output})
         set(comment "Embedding form ${arg_NAME}")
     endif()
 

@@ -13,16 +13,17 @@ std::int32_t Number = 0;
 std::int32_t Square = 0;
 std::int32_t Cube = 0;
 
-const components::FormClass TForm1::Published{"TForm1",
-                                              {
-                                                  {"ButtonSave", &TForm1::ButtonSave},
-                                                  {"ButtonOpen", &TForm1::ButtonOpen},
-                                                  {"Memo1", &TForm1::Memo1},
-                                                  {"SaveDialog1", &TForm1::SaveDialog1},
-                                                  {"OpenDialog1", &TForm1::OpenDialog1},
-                                                  {"ButtonSaveClick", &TForm1::ButtonSaveClick},
-                                                  {"ButtonOpenClick", &TForm1::ButtonOpenClick},
-                                              }};
+const components::PublishedFormClass TForm1::Published{
+    "TForm1",
+    {
+        {"ButtonSave", &TForm1::ButtonSave},
+        {"ButtonOpen", &TForm1::ButtonOpen},
+        {"Memo1", &TForm1::Memo1},
+        {"SaveDialog1", &TForm1::SaveDialog1},
+        {"OpenDialog1", &TForm1::OpenDialog1},
+        {"ButtonSaveClick", &TForm1::ButtonSaveClick},
+        {"ButtonOpenClick", &TForm1::ButtonOpenClick},
+    }};
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {}
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "components/FileDialogs.h"
-#include "components/Published.h"
+#include "components/PublishedFormClass.h"
 #include "components/TButton.h"
 #include "components/TForm.h"
 #include "components/TMemo.h"
@@ -21,7 +21,7 @@ public: // published: the form description Unit1.dfm refers to these by name
 
     explicit TForm1(TComponent* Owner);
 
-    static const components::FormClass Published;
+    static const components::PublishedFormClass Published;
 };
 
 extern TForm1* Form1;

@@ -98,9 +98,11 @@ TEST_F(FormLoaderTest, RejectsWhatTheFormClassCannotTake) {
         {"another class", [](Object& f) { f.className = "TOtherForm"; },
          "The form description \"TTESTFORM\" describes TOtherForm, not TTestForm."},
         {"unknown component class", [&](Object& f) { button(f).className = "TCheckBox"; },
-         "The form description names the unknown class \"TCheckBox\"."},
+         "The form description names the unknown class \"TCheckBox\" (the classes are TButton, "
+         "TMemo, TOpenDialog, TSaveDialog)."},
         {"unknown property", [&](Object& f) { button(f).properties[0].name = "Lefty"; },
-         "TButton has no property \"Lefty\"."},
+         "TButton has no property \"Lefty\" (it has Left, Top, Width, Height, TabOrder, Caption, "
+         "OnClick)."},
         {"dotted name into a plain property",
          [](Object& f) { f.properties[1].name = "ClientWidth.Size"; },
          "The property \"ClientWidth\" of TForm has no properties of its own."},
@@ -108,12 +110,14 @@ TEST_F(FormLoaderTest, RejectsWhatTheFormClassCannotTake) {
          "The property \"Left\" expects an integer."},
         {"unknown enumerator",
          [](Object& f) { f.children[2].properties[0].value = Value{Set{{"ofMagic"}}}; },
-         "The property \"Options\" has no value \"ofMagic\"."},
+         "The property \"Options\" has no value \"ofMagic\" (it takes ofHideReadOnly, "
+         "ofOverwritePrompt, ofFileMustExist, ofEnableSizing)."},
         {"enumerator out of range",
          [](Object& f) {
              f.children[0].properties.push_back({"ScrollBars", Value{7}});
          },
-         "The property \"ScrollBars\" has no value \"7\"."},
+         "The property \"ScrollBars\" has no value \"7\" (it takes ssNone, ssHorizontal, "
+         "ssVertical, ssBoth)."},
         {"no such field", [&](Object& f) { button(f).name = "Button2"; },
          "TTestForm has no published field \"Button2\"."},
         {"field of another class", [&](Object& f) { button(f).className = "TMemo"; },

@@ -2,7 +2,7 @@
 // it owns, as the text form description writes values, one "Name.Property = value" a line.
 #pragma once
 
-#include "components/ClassInfo.h"
+#include "components/PublishedClass.h"
 #include "components/TComponent.h"
 
 #include <string>
@@ -12,12 +12,13 @@ namespace testdump {
 
 inline void DumpProperties(TPersistent& object, const std::string& prefix,
                            std::vector<std::string>& lines) {
-    std::vector<const components::ClassInfo*> classes; // the base classes' properties first
-    for (const components::ClassInfo* info = &object.Class(); info != nullptr; info = info->base) {
+    std::vector<const components::PublishedClass*> classes; // the base classes' properties first
+    for (const components::PublishedClass* info = &object.Class(); info != nullptr;
+         info = info->base) {
         classes.insert(classes.begin(), info);
     }
-    for (const components::ClassInfo* info : classes) {
-        for (const components::PropertyInfo& property : info->properties) {
+    for (const components::PublishedClass* info : classes) {
+        for (const components::PublishedProperty& property : info->properties) {
             const std::string name = prefix + std::string(property.name);
             if (property.object) {
                 DumpProperties(property.object(object), name + ".", lines);

@@ -3,7 +3,7 @@
 
 #include "components/FileDialogs.h"
 #include "components/FormResource.h"
-#include "components/Published.h"
+#include "components/PublishedFormClass.h"
 #include "components/TApplication.h"
 #include "components/TButton.h"
 #include "components/TForm.h"
@@ -26,7 +26,7 @@ public:
 
     explicit TTestForm(TComponent* Owner);
 
-    static const components::FormClass Published;
+    static const components::PublishedFormClass Published;
 
     // What the next click does besides counting, and what the next constructor does.
     static inline std::function<void()> onClick;

@@ -5,9 +5,6 @@ object SampleForm: TSampleForm
   Color = clBtnFace
   Font.Style = [fsBold]
   object Notes: TMemo
-    Lines.Strings = (
-      'first line'
-      'second line')
     ScrollBars = ssVertical
   end
   object ButtonClose: TButton

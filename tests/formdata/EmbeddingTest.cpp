@@ -33,8 +33,8 @@ TEST(FormEmbedding, GeneratedSourceRegistersTheBinaryFormAtStartup) {
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const auto form = formconv::ParseText(text, "EmbeddedSample.dfm");
 
-    ASSERT_EQ(Registered().count("TESTFORM"), 1u);
-    const std::vector<std::byte>& bytes = Registered().at("TESTFORM");
+    ASSERT_EQ(Registered().count("TSAMPLEFORM"), 1u);
+    const std::vector<std::byte>& bytes = Registered().at("TSAMPLEFORM");
     EXPECT_EQ(bytes, components::formdata::WriteBinary(form));
     const auto read = components::formdata::ReadBinary(bytes);
     EXPECT_EQ(read, form);

@@ -2,4 +2,5 @@
 #include "MemoForm.h"
 
 // NOLINTNEXTLINE(cert-err58-cpp): without memory at start-up the tests cannot run anyway
-const components::FormClass TMemoForm::Published{"TMemoForm", {{"Memo1", &TMemoForm::Memo1}}};
+const components::PublishedFormClass TMemoForm::Published{"TMemoForm",
+                                                          {{"Memo1", &TMemoForm::Memo1}}};

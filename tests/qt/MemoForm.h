@@ -1,7 +1,7 @@
 // TMemoForm: a form with one memo, for the tests of the Qt memo.
 #pragma once
 
-#include "components/Published.h"
+#include "components/PublishedFormClass.h"
 #include "components/TForm.h"
 #include "components/TMemo.h"
 
@@ -11,5 +11,5 @@ public: // published
 
     explicit TMemoForm(TComponent* Owner) : TForm(Owner) {}
 
-    static const components::FormClass Published;
+    static const components::PublishedFormClass Published;
 };

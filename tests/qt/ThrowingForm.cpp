@@ -2,7 +2,7 @@
 #include "ThrowingForm.h"
 
 // NOLINTNEXTLINE(cert-err58-cpp): without memory at start-up the tests cannot run anyway
-const components::FormClass TThrowingForm::Published{
+const components::PublishedFormClass TThrowingForm::Published{
     "TThrowingForm",
     {
         {"Button1", &TThrowingForm::Button1},

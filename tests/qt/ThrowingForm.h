@@ -1,7 +1,7 @@
 // TThrowingForm: a form whose one button runs whatever the test gives it, usually a throw.
 #pragma once
 
-#include "components/Published.h"
+#include "components/PublishedFormClass.h"
 #include "components/TButton.h"
 #include "components/TForm.h"
 
@@ -17,5 +17,5 @@ public: // published
     std::function<void()> OnButton1; // what a click does
     int Clicks = 0;
 
-    static const components::FormClass Published;
+    static const components::PublishedFormClass Published;
 };

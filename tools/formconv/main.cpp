@@ -3,6 +3,7 @@
 #include "FileIo.h"
 #include "TextParser.h"
 
+#include "components/FormCheck.h"
 #include "formdata/FormData.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,12 +20,14 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: formconv [--cpp NAME] INPUT.dfm OUTPUT\n"
-    "  writes the binary form description of INPUT.dfm to OUTPUT,\n"
-    "  or with --cpp a C++ source registering it under NAME (letters, digits, _)\n";
+    "usage: formconv --name NAME [--cpp] INPUT.dfm OUTPUT\n"
+    "  checks the form description INPUT.dfm against the component classes and writes its\n"
+    "  binary form to OUTPUT, or with --cpp a C++ source registering it under NAME;\n"
+    "  NAME is the form's class name in capitals (letters, digits, _), as TFORM1 for TForm1\n";
 
 struct Arguments {
-    std::optional<std::string> resourceName; // set by --cpp
+    std::string resourceName;
+    bool cpp = false;
     std::filesystem::path input;
     std::filesystem::path output;
 };
@@ -32,21 +36,36 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string_view>& arg
     Arguments parsed;
     std::vector<std::string_view> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--cpp" && i + 1 < args.size()) {
+        if (args[i] == "--name" && i + 1 < args.size()) {
             parsed.resourceName = std::string(args[++i]);
+        } else if (args[i] == "--cpp") {
+            parsed.cpp = true;
         } else if (args[i].starts_with("-")) {
             return std::nullopt;
         } else {
             files.push_back(args[i]);
         }
     }
-    if (files.size() != 2 ||
-        (parsed.resourceName && !formconv::IsResourceName(*parsed.resourceName))) {
+    if (files.size() != 2 || !formconv::IsResourceName(parsed.resourceName)) {
         return std::nullopt;
     }
     parsed.input = files[0];
     parsed.output = files[1];
     return parsed;
+}
+
+// Throws FormatError with every fault the check finds, one "file:line: message" a line.
+void Check(const components::formdata::Object& form, const Arguments& args) {
+    const auto faults = components::CheckFormDescription(form, args.resourceName);
+    if (faults.empty()) {
+        return;
+    }
+    std::string report;
+    for (const components::DescriptionFault& fault : faults) {
+        report += (report.empty() ? "" : "\n") + args.input.string() + ":" +
+                  std::to_string(fault.line) + ": " + fault.message;
+    }
+    throw components::formdata::FormatError(report);
 }
 
 void Convert(const Arguments& args) {
@@ -55,11 +74,12 @@ void Convert(const Arguments& args) {
         throw std::runtime_error("cannot read " + args.input.string());
     }
     const auto form = formconv::ParseText(*text, args.input.string());
+    Check(form, args);
     const std::vector<std::byte> binary = components::formdata::WriteBinary(form);
-    if (args.resourceName) {
-        formconv::WriteFileIfChanged(args.output,
-                                     formconv::GenerateCppSource(binary, *args.resourceName,
-                                                                 args.input.filename().string()));
+    if (args.cpp) {
+        formconv::WriteFileIfChanged(
+            args.output,
+            formconv::GenerateCppSource(binary, args.resourceName, args.input.filename().string()));
     } else {
         std::string bytes(binary.size(), '\0');
         std::transform(binary.begin(), binary.end(), bytes.begin(),
@@ -81,7 +101,10 @@ int main(int argc, char** argv) {
         Convert(*parsed);
         return 0;
     } catch (const std::exception& error) {
-        std::cerr << "formconv: " << error.what() << '\n';
+        std::istringstream lines(error.what());
+        for (std::string line; std::getline(lines, line);) {
+            std::cerr << "formconv: " << line << '\n';
+        }
         // A failed conversion leaves no output behind, not even a stale one.
         std::error_code ignored;
         std::filesystem::remove(parsed->output, ignored);

@@ -1,7 +1,7 @@
 // TOpenDialog and TSaveDialog: turn the settings into a request for the back end's dialog.
 #include "components/FileDialogs.h"
 
-#include "PropertyTable.h"
+#include "PropertyBuilders.h"
 #include "components/TApplication.h"
 #include "components/TForm.h"
 #include "components/backend/Backend.h"
@@ -75,9 +75,9 @@ bool TOpenDialog::Execute() {
     return true;
 }
 
-const components::ClassInfo& TOpenDialog::StaticClass() {
+const components::PublishedClass& TOpenDialog::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{
+    static const components::PublishedClass info{
         "TOpenDialog",
         &TComponent::StaticClass(),
         {
@@ -98,7 +98,7 @@ const components::ClassInfo& TOpenDialog::StaticClass() {
 
 TSaveDialog::TSaveDialog(TComponent* Owner) : TOpenDialog(Owner, Purpose::Save) {}
 
-const components::ClassInfo& TSaveDialog::StaticClass() {
-    static const components::ClassInfo info{"TSaveDialog", &TOpenDialog::StaticClass(), {}};
+const components::PublishedClass& TSaveDialog::StaticClass() {
+    static const components::PublishedClass info{"TSaveDialog", &TOpenDialog::StaticClass(), {}};
     return info;
 }

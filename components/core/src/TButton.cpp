@@ -1,7 +1,7 @@
 // TButton: caption, OnClick and the button's native window.
 #include "components/TButton.h"
 
-#include "PropertyTable.h"
+#include "PropertyBuilders.h"
 #include "components/backend/Backend.h"
 
 TButton::TButton(TComponent* Owner) : TControl(Owner) {}
@@ -26,9 +26,9 @@ TButton::CreatePeer(components::backend::FormPeer& parent) {
     return peer;
 }
 
-const components::ClassInfo& TButton::StaticClass() {
+const components::PublishedClass& TButton::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{
+    static const components::PublishedClass info{
         "TButton",
         &TControl::StaticClass(),
         {

@@ -1,7 +1,7 @@
 // TComponent: ownership of components.
 #include "components/TComponent.h"
 
-#include "PropertyTable.h"
+#include "PropertyBuilders.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ void TComponent::DestroyComponents() {
     }
 }
 
-const components::ClassInfo& TComponent::StaticClass() {
-    static const components::ClassInfo info{"TComponent", nullptr, {}};
+const components::PublishedClass& TComponent::StaticClass() {
+    static const components::PublishedClass info{"TComponent", nullptr, {}};
     return info;
 }

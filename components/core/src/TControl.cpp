@@ -1,7 +1,7 @@
 // TControl: bounds, tab order and the native window of a control on a form.
 #include "components/TControl.h"
 
-#include "PropertyTable.h"
+#include "PropertyBuilders.h"
 #include "components/TForm.h"
 #include "components/backend/Backend.h"
 
@@ -59,9 +59,9 @@ void TControl::ScaleBy(int numerator, int denominator) {
     SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
 }
 
-const components::ClassInfo& TControl::StaticClass() {
+const components::PublishedClass& TControl::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{
+    static const components::PublishedClass info{
         "TControl",
         &TComponent::StaticClass(),
         {

@@ -1,7 +1,7 @@
 // TFont: the font's settings and its published properties.
 #include "components/TFont.h"
 
-#include "PropertyTable.h"
+#include "PropertyBuilders.h"
 
 void TFont::SetCharset(int charset) {
     charset_ = charset;
@@ -34,9 +34,9 @@ void TFont::Changed() {
     }
 }
 
-const components::ClassInfo& TFont::StaticClass() {
+const components::PublishedClass& TFont::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{
+    static const components::PublishedClass info{
         "TFont",
         nullptr,
         {

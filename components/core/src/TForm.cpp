@@ -1,7 +1,7 @@
 // TForm: the form's settings, its controls in tab order and its top-level window.
 #include "components/TForm.h"
 
-#include "PropertyTable.h"
+#include "PropertyBuilders.h"
 #include "components/TControl.h"
 #include "components/backend/Backend.h"
 
@@ -112,9 +112,9 @@ void TForm::ScaleBy(int numerator, int denominator) {
     }
 }
 
-const components::ClassInfo& TForm::StaticClass() {
+const components::PublishedClass& TForm::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{
+    static const components::PublishedClass info{
         "TForm",
         &TComponent::StaticClass(),
         {

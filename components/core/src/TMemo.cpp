@@ -1,7 +1,7 @@
 // TMemo: scroll bars, lines and the memo's native window.
 #include "components/TMemo.h"
 
-#include "PropertyTable.h"
+#include "PropertyBuilders.h"
 #include "components/backend/Backend.h"
 
 #include <stdexcept>
@@ -72,9 +72,9 @@ void TMemo::MemoLines::Append(const UnicodeString& line) {
     }
 }
 
-const components::ClassInfo& TMemo::StaticClass() {
+const components::PublishedClass& TMemo::StaticClass() {
     using namespace components::properties;
-    static const components::ClassInfo info{
+    static const components::PublishedClass info{
         "TMemo",
         &TControl::StaticClass(),
         {

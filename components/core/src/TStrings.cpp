@@ -1,7 +1,7 @@
 // TStrings: a list of lines has no properties of its own in a form description.
 #include "components/TStrings.h"
 
-const components::ClassInfo& TStrings::StaticClass() {
-    static const components::ClassInfo info{"TStrings", nullptr, {}};
+const components::PublishedClass& TStrings::StaticClass() {
+    static const components::PublishedClass info{"TStrings", nullptr, {}};
     return info;
 }

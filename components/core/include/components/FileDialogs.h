@@ -1,8 +1,8 @@
 // TOpenDialog and TSaveDialog: the modal dialogs that ask the user for a file name.
 #pragma once
 
-#include "components/ClassInfo.h"
 #include "components/Enumerations.h"
+#include "components/PublishedClass.h"
 #include "components/TComponent.h"
 #include "components/UnicodeString.h"
 
@@ -20,8 +20,8 @@ public:
     TOpenOptions Options{ofHideReadOnly, ofEnableSizing};
     UnicodeString Title;
 
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 protected:
     enum class Purpose { Open, Save };
@@ -35,6 +35,6 @@ class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* Owner);
 
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 };

@@ -1,7 +1,7 @@
 // TButton: a push button that raises OnClick when the user activates it.
 #pragma once
 
-#include "components/ClassInfo.h"
+#include "components/PublishedClass.h"
 #include "components/TControl.h"
 #include "components/UnicodeString.h"
 
@@ -18,8 +18,8 @@ public:
     // What a mouse click or the keyboard does: raises OnClick.
     void Click();
 
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 protected:
     std::unique_ptr<components::backend::ControlPeer>

@@ -1,7 +1,7 @@
 // TComponent: a named object owned by another; an owner destroys what it owns.
 #pragma once
 
-#include "components/ClassInfo.h"
+#include "components/PublishedClass.h"
 #include "components/TObject.h"
 
 #include <string>
@@ -23,8 +23,8 @@ public:
     // Destroys the owned components, the last created first.
     void DestroyComponents();
 
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 protected:
     // Called when a component this one owns is destroyed or handed over.

@@ -2,7 +2,7 @@
 // the native window that shows it.
 #pragma once
 
-#include "components/ClassInfo.h"
+#include "components/PublishedClass.h"
 #include "components/TComponent.h"
 
 #include <memory>
@@ -42,8 +42,8 @@ public:
     void ScaleBy(int numerator, int denominator);
 
     [[nodiscard]] components::backend::ControlPeer* Peer() const noexcept { return peer_.get(); }
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 protected:
     // Creates the native window inside the form's window and gives it the control's state.

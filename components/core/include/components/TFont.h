@@ -1,8 +1,8 @@
 // TColor and TFont: the colours and the font that a form and its controls are drawn with.
 #pragma once
 
-#include "components/ClassInfo.h"
 #include "components/EnumSet.h"
+#include "components/PublishedClass.h"
 #include "components/TObject.h"
 #include "components/UnicodeString.h"
 
@@ -41,8 +41,8 @@ public:
     // Called after every change, so the owner can pass the font on to its window.
     void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 private:
     void Changed();

@@ -2,7 +2,7 @@
 // come from the form description read when the application creates it.
 #pragma once
 
-#include "components/ClassInfo.h"
+#include "components/PublishedClass.h"
 #include "components/TComponent.h"
 #include "components/TFont.h"
 #include "components/UnicodeString.h"
@@ -60,8 +60,8 @@ public:
     void Loaded();
 
     [[nodiscard]] components::backend::FormPeer& Peer() const noexcept { return *peer_; }
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 private:
     friend class TControl;

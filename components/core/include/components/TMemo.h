@@ -1,8 +1,8 @@
 // TMemo: a multi-line text box whose text the user can edit and the program can extend.
 #pragma once
 
-#include "components/ClassInfo.h"
 #include "components/Enumerations.h"
+#include "components/PublishedClass.h"
 #include "components/TControl.h"
 #include "components/TStrings.h"
 
@@ -18,8 +18,8 @@ public:
     [[nodiscard]] TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
     void SetScrollBars(TScrollStyle scrollBars);
 
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 protected:
     std::unique_ptr<components::backend::ControlPeer>

@@ -7,7 +7,7 @@
 #include <utility>
 
 namespace components {
-struct ClassInfo;
+struct PublishedClass;
 }
 
 class TObject {
@@ -23,7 +23,7 @@ public:
 class TPersistent : public TObject {
 public:
     // The class's published properties, by name, for the form description reader.
-    [[nodiscard]] virtual const components::ClassInfo& Class() const = 0;
+    [[nodiscard]] virtual const components::PublishedClass& Class() const = 0;
 };
 
 // An event such as OnClick: the handler receives the object that raised it. A handler that

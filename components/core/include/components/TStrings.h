@@ -1,7 +1,7 @@
 // TStrings: a list of lines, such as the text of a memo.
 #pragma once
 
-#include "components/ClassInfo.h"
+#include "components/PublishedClass.h"
 #include "components/TObject.h"
 #include "components/UnicodeString.h"
 
@@ -12,6 +12,6 @@ public:
     // Adds the line after the last one.
     virtual void Append(const UnicodeString& line) = 0;
 
-    [[nodiscard]] static const components::ClassInfo& StaticClass();
-    [[nodiscard]] const components::ClassInfo& Class() const override { return StaticClass(); }
+    [[nodiscard]] static const components::PublishedClass& StaticClass();
+    [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 };

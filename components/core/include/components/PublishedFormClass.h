@@ -1,5 +1,5 @@
-// The published members of a form class: the component fields and event handlers that the
-// form description names. One line per member, e.g. {"ButtonSave", &TForm1::ButtonSave}.
+// PublishedFormClass: what a form class publishes to the form description, its component
+// fields and event handlers. One line per member, e.g. {"ButtonSave", &TForm1::ButtonSave}.
 #pragma once
 
 #include "components/TComponent.h"
@@ -51,7 +51,7 @@ private:
     std::function<TNotifyEvent(TForm&)> bind_;
 };
 
-struct FormClass {
+struct PublishedFormClass {
     std::string_view name; // the class name, as the form description names it
     std::vector<PublishedMember> members;
 

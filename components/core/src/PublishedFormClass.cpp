@@ -1,11 +1,11 @@
 // Published-member look-up by name.
-#include "components/Published.h"
+#include "components/PublishedFormClass.h"
 
 #include <algorithm>
 
 namespace components {
 
-const PublishedMember* FormClass::Find(std::string_view memberName) const {
+const PublishedMember* PublishedFormClass::Find(std::string_view memberName) const {
     auto found = std::ranges::find(members, memberName, &PublishedMember::Name);
     return found != members.end() ? &*found : nullptr;
 }

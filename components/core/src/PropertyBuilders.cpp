@@ -1,5 +1,5 @@
 // Conversions from the values of a form description to the types of the properties.
-#include "PropertyTable.h"
+#include "PropertyBuilders.h"
 
 #include "Quoted.h"
 #include "components/TForm.h"
@@ -13,9 +13,9 @@ void ThrowWrongType(std::string_view property, std::string_view expected) {
                     UnicodeString(expected) + ".");
 }
 
-void ThrowUnknownName(std::string_view property, std::string_view name) {
+void ThrowUnknownName(std::string_view property, std::string_view name, const std::string& known) {
     throw Exception(UnicodeString("The property ") + Quoted(property) + " has no value " +
-                    Quoted(name) + ".");
+                    Quoted(name) + " (it takes " + UnicodeString(known) + ").");
 }
 
 std::int32_t ToInteger(std::string_view property, const formdata::Value& value) {
@@ -40,15 +40,18 @@ const std::string& ToIdentifier(std::string_view property, const formdata::Value
 }
 
 TNotifyEvent ToEvent(std::string_view property, const formdata::Value& value,
-                     const LoadContext& context) {
+                     const LoadContext* context) {
     const std::string& handler = ToIdentifier(property, value);
-    const PublishedMember* member = context.formClass.Find(handler);
+    if (context == nullptr) {
+        return {};
+    }
+    const PublishedMember* member = context->formClass.Find(handler);
     if (member == nullptr || !member->IsMethod()) {
         throw Exception(UnicodeString("The event ") + Quoted(property) + " names the handler " +
-                        Quoted(handler) + ", which " + UnicodeString(context.formClass.name) +
+                        Quoted(handler) + ", which " + UnicodeString(context->formClass.name) +
                         " does not publish.");
     }
-    return member->Bind(context.form);
+    return member->Bind(context->form);
 }
 
 std::string FormatInteger(std::int32_t value) {
@@ -89,8 +92,13 @@ std::string FormatColor(TColor color) {
     return FormatEnum(color, ColorNames());
 }
 
-PropertyInfo DesignTimeOnly(std::string_view name) {
-    return {name, [](TPersistent&, const formdata::Value&, const LoadContext&) {}, {}, {}};
+PublishedProperty DesignTimeOnly(std::string_view name) {
+    return {name,
+            [](TPersistent&, const formdata::Value&, const LoadContext&) {},
+            [](const formdata::Value&) {},
+            {},
+            {},
+            nullptr};
 }
 
 } // namespace components::properties
