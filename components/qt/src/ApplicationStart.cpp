@@ -68,11 +68,12 @@ void ReleaseHeldMessages() {
     HeldMessages().clear();
 }
 
-// Qt's X11 and Wayland platforms call exit() from inside the event loop when the connection
-// to the display breaks. exit() then destroys the static objects, the QApplication and the
-// forms with their windows among them, and tearing those down without a display crashes. An
-// application that still exists when exit handlers run was ended that way: the process ends
-// here, before any of them is destroyed.
+// Qt's X11 platform, and Xlib beneath it, call exit() from inside the event loop when the
+// connection to the display breaks. exit() then destroys the static objects, the QApplication
+// and the forms with their windows among them, and tearing those down without a display
+// crashes. An application that still exists when exit handlers run was ended that way: the
+// process ends here, before any of them is destroyed. (Qt's Wayland platform ends the process
+// with _exit(1) itself.)
 void EndIfTheDisplayWasLost() {
     if (QCoreApplication::instance() == nullptr) {
         return; // the toolkit was shut down in order: a normal end

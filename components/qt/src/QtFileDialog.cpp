@@ -131,7 +131,8 @@ private:
             return;
         }
         typedChoice_ = path;
-        QDialog::accept();
+        // Past QFileDialog::accept, which would read the typed name again as a list.
+        QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
     }
 
     void RefuseUnshowableName(const QString& shownName) {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,47 +22,43 @@ using qttest::AnswerBox;
 using qttest::ModalWatcher;
 using qttest::ShownBox;
 
+// In the folder before every case: the names that the quotes could be taken to mean, each
+// holding a row that is not the table.
+constexpr const char* NotTheTable = "4 15 70\r\n";
+const std::vector<std::string> OtherNames{"b.txt", "c.txt"};
+
 struct QuoteCase {
     const char* name;
     bool save;
-    const char* typed;    // after going to the test's folder; "FOLDER/" stands for its path
-    const char* chosen;   // the file that must be written or read, in the folder
-    bool replaceQuestion; // the chosen file exists, so Save asks first (and is told Yes)
+    const char* typed;        // after going to the test's folder; "FOLDER" stands for its path
+    const char* chosen;       // the file that must be written or read, in the folder
+    const char* chosenBefore; // its bytes before, or null when it does not exist yet
 };
 
 void PrintTo(const QuoteCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// Files in the folder before the command: each one a name that the quote could be taken for.
-const std::map<std::string, std::string>& FilesBefore(const QuoteCase& c) {
-    static const std::map<std::string, std::string> forSave{{"b.txt", "b before\r\n"},
-                                                            {"c.txt", "c before\r\n"}};
-    static const std::map<std::string, std::string> forReplace{
-        {"b.txt", "b before\r\n"}, {"a\"b.txt", "a quote b before\r\n"}};
-    static const std::map<std::string, std::string> forOpen{{"b.txt", "4 15 70\r\n"},
-                                                            {"a\"b.txt", std::string(TableBytes)}};
-    if (!c.save) {
-        return forOpen;
-    }
-    return c.replaceQuestion ? forReplace : forSave;
-}
-
 class NameWithAQuote : public ProgramWindowTest, public ::testing::WithParamInterface<QuoteCase> {};
 
 TEST_P(NameWithAQuote, IsTheOneFileUsed) {
     const QuoteCase& c = GetParam();
-    const std::map<std::string, std::string>& before = FilesBefore(c);
-    for (const auto& [name, bytes] : before) {
-        WriteBytes(dir_.path() / name, bytes);
+    const std::string chosen = c.chosen;
+    for (const std::string& name : OtherNames) {
+        WriteBytes(dir_.path() / name, NotTheTable);
+    }
+    if (c.chosenBefore != nullptr) {
+        WriteBytes(dir_.path() / chosen, c.chosenBefore);
     }
     const QString folder = ToQString(dir_.path());
     QString typed = QString::fromUtf8(c.typed);
     typed.replace(QStringLiteral("FOLDER"), folder);
 
+    // Saving over an existing file asks first; the user says Yes.
+    const bool asks = c.save && c.chosenBefore != nullptr;
     std::vector<ShownBox> boxes;
     std::vector<ModalWatcher::Action> steps{ChooseFile(typed, nullptr, folder)};
-    if (c.replaceQuestion) {
+    if (asks) {
         steps.push_back(AnswerBox(boxes, QMessageBox::Yes));
     }
     const int stepCount = static_cast<int>(steps.size());
@@ -72,41 +68,36 @@ TEST_P(NameWithAQuote, IsTheOneFileUsed) {
         ExpectPlayedOut(watcher, stepCount);
     }
 
-    const std::string chosen = c.chosen;
-    if (c.replaceQuestion) {
+    if (asks) {
         ASSERT_EQ(boxes.size(), 1U);
-        EXPECT_EQ(boxes[0].text, QString::fromUtf8(chosen + " already exists.\n"
-                                                            "Do you want to replace it?"));
+        EXPECT_EQ(boxes[0].text.toStdString(),
+                  chosen + " already exists.\nDo you want to replace it?");
     }
-    std::vector<std::string> expectedListing;
-    for (const auto& [name, bytes] : before) {
-        expectedListing.push_back(name);
-        if (name != chosen || !c.save) {
-            EXPECT_EQ(ReadBytes(dir_.path() / name), bytes) << name << " was changed";
-        }
+    for (const std::string& name : OtherNames) {
+        EXPECT_EQ(ReadBytes(dir_.path() / name), NotTheTable) << name << " was changed";
     }
+    std::vector<std::string> listing = OtherNames;
+    listing.push_back(chosen);
+    std::sort(listing.begin(), listing.end());
+    EXPECT_EQ(Listing(dir_.path()), listing);
     if (c.save) {
         EXPECT_EQ(ReadBytes(dir_.path() / chosen), TableBytes);
-        if (before.count(chosen) == 0) {
-            expectedListing.push_back(chosen);
-        }
         EXPECT_EQ(Form1->SaveDialog1->FileName, UnicodeString((dir_.path() / chosen).u16string()));
     } else {
         ASSERT_TRUE(WaitForMemoLines(17));
         EXPECT_EQ(Memo().toPlainText(), OpenedTableText(1));
     }
-    std::sort(expectedListing.begin(), expectedListing.end());
-    EXPECT_EQ(Listing(dir_.path()), expectedListing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameWithAQuote,
     ::testing::Values(
-        QuoteCase{"SaveQuoteInsideTheName", true, "a\"b.txt", "a\"b.txt", false},
-        QuoteCase{"SaveQuotedNameGetsTheExtension", true, "\"c\"", "\"c\".txt", false},
-        QuoteCase{"SaveFullPathWithAQuote", true, "FOLDER/x\"b.txt", "x\"b.txt", false},
-        QuoteCase{"SaveOverANameWithAQuoteAsksAboutIt", true, "a\"b.txt", "a\"b.txt", true},
-        QuoteCase{"OpenQuoteInsideTheName", false, "a\"b.txt", "a\"b.txt", false}),
+        QuoteCase{"SaveQuoteInsideTheName", true, "a\"b.txt", "a\"b.txt", nullptr},
+        QuoteCase{"SaveQuotedNameGetsTheExtension", true, "\"c\"", "\"c\".txt", nullptr},
+        QuoteCase{"SaveFullPathWithAQuote", true, "FOLDER/x\"b.txt", "x\"b.txt", nullptr},
+        QuoteCase{"SaveOverANameWithAQuoteAsksAboutIt", true, "a\"b.txt", "a\"b.txt",
+                  "the older a quote b\r\n"},
+        QuoteCase{"OpenQuoteInsideTheName", false, "a\"b.txt", "a\"b.txt", TableBytes.data()}),
     qttest::CaseName());
 
 // A file whose name is not valid UTF-8 ("a", the byte 0xFF, ".txt"): the dialog lists it as
@@ -146,10 +137,11 @@ TEST_P(NameNotValidUtf8, IsRefusedWithABoxAndNoFileIsTouched) {
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes[0].title, chosen.title);
-    EXPECT_EQ(boxes[0].text,
-              ShownName + QStringLiteral("\nThis file's name is not valid UTF-8 text, so it "
-                                         "cannot be used here.\nRename the file, or choose "
-                                         "another name."));
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              (ShownName + QStringLiteral("\nThis file's name is not valid UTF-8 text, so it "
+                                          "cannot be used here.\nRename the file, or choose "
+                                          "another name."))
+                  .toStdString());
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(afterTheBox.dialog, chosen.dialog); // the user can choose again
     EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{UndecodableName});
