@@ -18,10 +18,12 @@ build: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
+# The program as a user gets it: the Debian package's build (optimised, Debian's flags, no
+# sanitizers), not the sanitized dev build that the tests use.
 run: deps
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS) --target filedemo
-	@scripts/run.sh build/dev/src/filedemo
+	cmake --preset package
+	cmake --build --preset package -j $(JOBS) --target filedemo
+	@scripts/run.sh build/package/src/filedemo
 
 test: test-linux test-windows test-package
 

@@ -8,8 +8,9 @@ packages=(
     cmake make g++ pkg-config ninja-build libutfcpp-dev
     # tests, benchmarks, fuzzing and static checks
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
-    # Linux back end, its tests under a virtual display, and the screenshots
-    qt6-base-dev libx11-dev xvfb xauth xdotool imagemagick
+    # Linux back end, its tests under a virtual display, and the screenshots; Qt's own
+    # translations, and the C library's locale tools to make a German locale for their test
+    qt6-base-dev libx11-dev xvfb xauth xdotool imagemagick qt6-translations-l10n locales
     # Windows back end: cross compilers, and Wine to run the 64-bit build
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine64 fonts-wine python3

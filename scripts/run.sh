@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the program, or says in one line why it cannot: it needs a graphical display.
-# Usage: scripts/run.sh PROGRAM [ARGUMENT...]   (make run: scripts/run.sh build/dev/src/filedemo)
+# Usage: scripts/run.sh PROGRAM [ARGUMENT...]   (make run: scripts/run.sh build/package/src/filedemo)
 set -euo pipefail
 
 program=${1:?usage: scripts/run.sh PROGRAM [ARGUMENT...]}
@@ -11,10 +11,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     exit 1
 fi
 if [ ! -x "$program" ]; then
-    echo "error: $program is not built yet: run \"make build\" first" >&2
+    echo "error: $program is not built yet: \"make run\" builds it and starts it" >&2
     exit 1
 fi
-# The dev build runs under the sanitizers; at exit, memory that system libraries keep for the
-# process's life is no leak worth a report when the program is merely used.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 exec "$program" "$@"

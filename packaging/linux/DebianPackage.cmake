@@ -32,7 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${FILEDEMO_DEBIAN_ARCHITECTURE})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland) # native on Wayland desktops
+# Native on Wayland desktops; Qt's own texts (file dialogs, buttons) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # cpack runs later, in an environment of its own: it gets this configuration's date.

@@ -3,7 +3,7 @@
 
 Usage: check_deb.py --version VERSION --application-id ID --icons SRC_RES DEB ROOT
 
-The control fields (computed dependencies, qt6-wayland recommended), the installed files, the
+The control fields (computed dependencies; qt6-wayland and qt6-translations-l10n recommended), the installed files, the
 desktop entry and the AppStream metainfo (and their validators), the icons (every size drawn
 from the window icon's pictures), the man page, the changelog and the copyright file (the
 licence's own text), all giving the one version.
@@ -43,8 +43,10 @@ def control_problems(deb, version):
     fields = dict(re.findall(r"^(\S+): (.*)$", control, re.MULTILINE))
     if fields.get("Version") != f"{version}-1":
         yield f"control: Version {fields.get('Version')}, expected {version}-1"
-    if "qt6-wayland" not in fields.get("Recommends", ""):
-        yield f"control: Recommends {fields.get('Recommends')!r} lacks qt6-wayland"
+    recommends = [name.strip() for name in fields.get("Recommends", "").split(",")]
+    for package in ("qt6-wayland", "qt6-translations-l10n"):
+        if package not in recommends:
+            yield f"control: Recommends {fields.get('Recommends')!r} lacks {package}"
     depends = fields.get("Depends", "")
     for library in ("libc6 (>=", "libqt6widgets6 (>=", "libstdc++6 (>="):
         if library not in depends:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program on a headless Wayland compositor (weston) of its own, without an X display,
 # and checks from the protocol log (WAYLAND_DEBUG) that it is a native Wayland client whose
-# toplevel window has the caption and the application ID, and that the window is shown.
+# toplevel window has the caption and the application ID, and that the window is shown; and
+# that the installed desktop entry's generic name is that caption.
 # Then it ends the program and the compositor, by process id.
 # Usage: wayland-window.sh PROGRAM APPLICATION_ID
 set -euo pipefail
@@ -74,8 +75,14 @@ kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
 log_has "-> xdg_toplevel@" || fail "the program made no xdg_toplevel: not a native Wayland window"
 titles=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("[^"]*")' "$work/client.log" || true)
 app_ids=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/client.log" || true)
-[ "$(tail -n 1 <<<"$titles" | sed 's/.*set_title("\(.*\)")/\1/')" = "$caption" ] ||
-    fail "the toplevel's title is not \"$caption\": ${titles:-none set}"
+title=$(tail -n 1 <<<"$titles" | sed 's/.*set_title("\(.*\)")/\1/')
+[ "$title" = "$caption" ] || fail "the toplevel's title is not \"$caption\": ${titles:-none set}"
+# The menu names the program by the desktop entry's generic name: the window it opens says
+# the same.
+entry=$(dirname "$program")/../share/applications/$application_id.desktop
+generic_name=$(sed -n 's/^GenericName=//p' "$entry")
+[ "$generic_name" = "$title" ] ||
+    fail "the desktop entry's GenericName \"$generic_name\" is not the window's title \"$title\""
 [ "$(tail -n 1 <<<"$app_ids" | sed 's/.*set_app_id("\(.*\)")/\1/')" = "$application_id" ] ||
     fail "the toplevel's application ID is not \"$application_id\": ${app_ids:-none set}"
 

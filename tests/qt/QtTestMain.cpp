@@ -1,6 +1,6 @@
 // The Qt tests' main: one QApplication for the run, on the offscreen platform unless the
-// environment names another, with Qt's own dialogs and a private home, config and runtime
-// folder.
+// environment names another, with Qt's own dialogs, a private home, config and runtime
+// folder, and the locale that TESTS_LOCALE names (C.UTF-8 when it is empty).
 #include <QApplication>
 #include <QByteArray>
 
@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
         }
         const PrivateFolders folders;
+        // Qt's own texts in English, whatever the developer's language, unless the test names
+        // the locale it runs in.
+        const QByteArray locale = qgetenv("TESTS_LOCALE");
+        qputenv("LC_ALL", locale.isEmpty() ? QByteArrayLiteral("C.UTF-8") : locale);
+        qunsetenv("LANGUAGE");
         // A desktop's own file dialog could not be driven from here.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         const QApplication application(argc, argv);

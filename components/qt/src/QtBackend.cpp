@@ -1,6 +1,9 @@
 // The Qt 6 Widgets back end: the toolkit's lifetime, the message loop and the peer factories.
 //
 //  [x] One QApplication, given the program's name and no options; a test's own is reused.
+//  [x] No display at start-up: one line on stderr and exit code 1, not Qt's abort. A display
+//      lost while running: the same, not a crash in Qt's teardown.
+//  [x] Qt's own texts (dialogs, questions, standard buttons) in the user's language.
 //  [x] No settings: the file dialogs' history, last folder and view are kept nowhere.
 //  [x] A failed write is an error, not a signal that ends the program.
 //  [x] Forms: top-level QWidget, caption, client size, colour, font (pixel size; Qt scales
@@ -14,10 +17,12 @@
 //  [x] Every call from Qt into the components goes through Application->Dispatch.
 //  [x] The program carries its desktop entry's name; screen readers see forms as frames.
 //  [ ] Menus, other controls, forms other than the main one running a loop of their own.
+#include "ApplicationStart.h"
 #include "QtButtonPeer.h"
 #include "QtDesktopIntegration.h"
 #include "QtFormPeer.h"
 #include "QtMemoPeer.h"
+#include "ToolkitTranslations.h"
 #include "components/FormResource.h"
 #include "components/TButton.h"
 #include "components/TForm.h"
@@ -82,15 +87,15 @@ void InitializePlatform() {
     KeepNoSettings();
     SurviveFailedWrites();
     qt::SetDesktopFileName();
-    if (QCoreApplication::instance() != nullptr) {
-        return;
+    if (QCoreApplication::instance() == nullptr) {
+        Platform& platform = ThePlatform();
+        if (platform.programName.empty()) {
+            platform.programName = ExecutablePath().ToUtf8();
+        }
+        platform.argv[0] = platform.programName.data();
+        platform.application = qt::StartApplication(platform.argc, platform.argv);
     }
-    Platform& platform = ThePlatform();
-    if (platform.programName.empty()) {
-        platform.programName = ExecutablePath().ToUtf8();
-    }
-    platform.argv[0] = platform.programName.data();
-    platform.application = std::make_unique<QApplication>(platform.argc, platform.argv);
+    qt::InstallToolkitTranslations();
 }
 
 void RunMessageLoop(TForm& mainForm) {

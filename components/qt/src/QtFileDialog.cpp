@@ -1,5 +1,6 @@
 // ExecuteFileDialog: the open and save dialogs, a modal QFileDialog owned by the form's window.
 #include "QtText.h"
+#include "UnshowableFileNames.h"
 #include "components/Exception.h"
 #include "components/TForm.h"
 #include "components/backend/Backend.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QStringList>
 
 namespace components::backend {
@@ -47,31 +50,97 @@ QStringList PatternsOf(const QString& nameFilter) {
     return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// Qt's own file dialog, with the rule that the desktops' dialogs share: confirming a name that
-// is a pattern, such as the "*.txt" the name field starts with, lists the files that match it
-// and keeps the dialog open. The pattern is never chosen as a file.
+// Qt's own file dialog, with the rules that make it choose exactly the file the user named:
+// - Confirming a name that is a pattern, such as the "*.txt" the name field starts with, lists
+//   the files that match it and keeps the dialog open, as the desktops' dialogs do. The
+//   pattern is never chosen as a file.
+// - Qt reads a typed name with a double quote as a list of quoted names ("a" "b") and would
+//   choose one of those; this dialog chooses one file, so a quote is part of its name.
+// - A file name that is not valid UTF-8 is listed with replacement characters, and that text
+//   names another file or none: such a name is refused with a box, and the dialog stays open.
 class FileDialog final : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
+    // The file chosen, once the dialog has been accepted.
+    [[nodiscard]] QString ChosenFile() const {
+        if (!typedChoice_.isEmpty()) {
+            return typedChoice_;
+        }
+        const QStringList chosen = selectedFiles();
+        return chosen.isEmpty() ? QString() : chosen.front();
+    }
+
 protected:
     void accept() override {
-        const QStringList chosen = selectedFiles();
-        const QFileInfo name(chosen.isEmpty() ? QString() : chosen.front());
-        if (!UsesOwnWidgets() || !IsPattern(name.fileName())) {
+        auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (nameField == nullptr) {
+            // A desktop's own dialog, when one stands in, has its own rules and no widgets here.
             QFileDialog::accept();
             return;
         }
-        if (name.dir() != directory() && name.dir().exists()) {
-            setDirectory(name.dir()); // a pattern typed with a folder lists that folder
+        const bool typedWithQuote = nameField->text().contains(QLatin1Char('"'));
+        const QString name = typedWithQuote ? TypedPath(nameField->text()) : ChosenFile();
+        const QFileInfo file(name);
+        if (IsPattern(file.fileName())) {
+            if (file.dir() != directory() && file.dir().exists()) {
+                setDirectory(file.dir()); // a pattern typed with a folder lists that folder
+            }
+            ListOnly(file.fileName());
+        } else if (qt::NamesAFileQtCannotShow(name)) {
+            RefuseUnshowableName(file.fileName());
+        } else if (typedWithQuote) {
+            AcceptTypedPath(name, *nameField);
+        } else {
+            QFileDialog::accept();
         }
-        ListOnly(name.fileName());
     }
 
 private:
-    // A desktop's own dialog, when one stands in, has its own rules and no widgets here.
-    [[nodiscard]] bool UsesOwnWidgets() const {
-        return findChild<QWidget*>(QStringLiteral("fileNameEdit")) != nullptr;
+    // The typed name as a path, the way Qt completes an unquoted one: from the folder shown,
+    // with the home folder for a leading "~", and the default extension for a name without
+    // any.
+    [[nodiscard]] QString TypedPath(QString typed) const {
+        if (typed == QStringLiteral("~") || typed.startsWith(QStringLiteral("~/"))) {
+            typed.replace(0, 1, QDir::homePath());
+        }
+        QString path = QDir::cleanPath(directory().absoluteFilePath(typed));
+        const QFileInfo file(path);
+        if (!defaultSuffix().isEmpty() && !file.isDir() &&
+            !file.fileName().contains(QLatin1Char('.'))) {
+            path += QLatin1Char('.') + defaultSuffix();
+        }
+        return path;
+    }
+
+    // What QFileDialog::accept does with one name: a folder is opened, and an existing file
+    // is replaced only when the user agrees.
+    void AcceptTypedPath(const QString& path, QLineEdit& nameField) {
+        const QFileInfo file(path);
+        if (file.isDir()) {
+            setDirectory(path);
+            nameField.clear();
+            return;
+        }
+        if (acceptMode() == AcceptSave && file.exists() && !testOption(DontConfirmOverwrite) &&
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(file.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) != QMessageBox::Yes) {
+            return;
+        }
+        typedChoice_ = path;
+        // Past QFileDialog::accept, which would read the typed name again as a list.
+        QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
+    }
+
+    void RefuseUnshowableName(const QString& shownName) {
+        QMessageBox::warning(this, windowTitle(),
+                             shownName + QStringLiteral("\nThis file's name is not valid UTF-8 "
+                                                        "text, so it cannot be used here.\n"
+                                                        "Rename the file, or choose another "
+                                                        "name."));
     }
 
     // Chooses the file type whose patterns hold the pattern, or adds the pattern as a type.
@@ -85,6 +154,8 @@ private:
         setNameFilters(nameFilters() << pattern);
         selectNameFilter(pattern);
     }
+
+    QString typedChoice_; // a typed name that Qt's own accept() would have misread
 };
 
 } // namespace
@@ -119,12 +190,12 @@ std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request,
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    const QStringList chosen = dialog.selectedFiles();
+    const QString chosen = dialog.ChosenFile();
     if (chosen.isEmpty()) {
         // Confirmed without a file: a failure, which must not pass for a cancel.
         throw Exception("The file dialog was confirmed without a file.");
     }
-    return qt::FromQString(QFileInfo(chosen.front()).absoluteFilePath());
+    return qt::FromQString(QFileInfo(chosen).absoluteFilePath());
 }
 
 } // namespace components::backend

@@ -56,17 +56,14 @@ bool QtMemoPeer::EndsInsideParagraph() const {
 }
 
 void QtMemoPeer::AppendText(const UnicodeString& text) {
-    // A view showing the end keeps showing it, as new lines come in.
-    QScrollBar& scrollBar = *edit_->verticalScrollBar();
-    const bool showsEnd = scrollBar.value() == scrollBar.maximum();
-
     QTextCursor cursor(edit_->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(ToQString(text)); // each "\n" becomes a paragraph break
 
-    if (showsEnd) {
-        scrollBar.setValue(scrollBar.maximum());
-    }
+    // What was added is shown, wherever the view was: text added out of sight would look as
+    // if nothing had happened. The caret and the selection stay where the user left them.
+    QScrollBar& scrollBar = *edit_->verticalScrollBar();
+    scrollBar.setValue(scrollBar.maximum());
 }
 
 void QtMemoPeer::SetScrollBars(TScrollStyle scrollBars) {

@@ -42,6 +42,13 @@ inline QString ToQString(const UnicodeString& text) {
     return QString::fromStdU16String(std::u16string(text.view()));
 }
 
+// Every action was used, no other window came up, and nothing timed out.
+inline void ExpectPlayedOut(const qttest::ModalWatcher& watcher, int actions) {
+    EXPECT_EQ(watcher.Handled(), actions);
+    EXPECT_EQ(watcher.Unexpected(), 0);
+    EXPECT_FALSE(watcher.TimedOut());
+}
+
 class ProgramWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {

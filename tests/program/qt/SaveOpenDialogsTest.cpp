@@ -23,13 +23,6 @@ using qttest::ShownBox;
 
 constexpr const char* MemoNote = "my note";
 
-// Every action was used, no other window came up, and nothing timed out.
-void ExpectPlayedOut(const ModalWatcher& watcher, int actions) {
-    EXPECT_EQ(watcher.Handled(), actions);
-    EXPECT_EQ(watcher.Unexpected(), 0);
-    EXPECT_FALSE(watcher.TimedOut());
-}
-
 struct SaveCase {
     const char* name;
     QString typed;       // typed into the name field

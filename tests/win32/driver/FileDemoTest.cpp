@@ -1,5 +1,6 @@
-// filedemo.exe driven from outside as a person would use it: its window, Save, Open, the
-// overwrite question, the error boxes, an Open onto a long memo, and closing with exit code 0.
+// filedemo.exe driven from outside as a person would use it: its window, Save, Open (and
+// where it leaves the memo's view), the overwrite question, the error boxes, an Open onto a
+// long memo, and closing with exit code 0.
 #include "Driver.h"
 #include "FileNamePattern.h"
 #include "MemoText.h"
@@ -194,6 +195,38 @@ TEST_F(FileDemoTest, OpenAppendsOneSentencePerRow) {
     const std::vector<std::wstring> once = TableSentences();
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(Lines(TextOf(program.Memo())), twice);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+// Whether the memo shows the whole of its last line of text (the text ends with a line break,
+// so the control's last line is the empty one after it).
+bool LastLineInView(HWND memo) {
+    const auto lines = static_cast<int>(::SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
+    const auto lineStart = [memo](int line) {
+        return static_cast<int>(::SendMessageW(memo, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
+    };
+    const int top = TopOfCharacter(memo, lineStart(lines - 2));
+    const int height = top - TopOfCharacter(memo, lineStart(lines - 3));
+    RECT client{};
+    ::GetClientRect(memo, &client);
+    return top >= 0 && top + height <= client.bottom;
+}
+
+// Each Open ends with its last line in view, even when the user had moved the caret and the
+// view to the start of a memo longer than the control shows.
+TEST_F(FileDemoTest, OpenEndsWithTheLastLineInView) {
+    WriteFileBytes(table_, TableBytes);
+    FileDemo program;
+    program.Open(table_.wstring());
+    program.Open(L"");
+    EXPECT_TRUE(LastLineInView(program.Memo()));
+
+    ::SendMessageW(program.Memo(), EM_SETSEL, 0, 0);
+    ::SendMessageW(program.Memo(), EM_SCROLLCARET, 0, 0);
+    ASSERT_FALSE(LastLineInView(program.Memo())) << "the memo shows all of its 34 lines at once";
+    program.Open(L"");
+    ASSERT_EQ(Lines(TextOf(program.Memo())).size(), 3U * RowCount);
+    EXPECT_TRUE(LastLineInView(program.Memo()));
     EXPECT_EQ(program.Close(), 0U);
 }
 

@@ -57,8 +57,8 @@ public:
     // Whether the last paragraph holds text: the text is not empty and does not end with a
     // line break.
     [[nodiscard]] virtual bool EndsInsideParagraph() const = 0;
-    // Adds text at the end, where "\n" stands for a line break, and keeps the end in view if
-    // it was. Neither this nor EndsInsideParagraph may take longer as the text grows.
+    // Adds text at the end, where "\n" stands for a line break, and brings the end into view.
+    // Neither this nor EndsInsideParagraph may take longer as the text grows.
     virtual void AppendText(const UnicodeString& text) = 0;
     virtual void SetScrollBars(TScrollStyle scrollBars) = 0;
 };

@@ -1,0 +1,100 @@
+// ApplicationStart: Qt's messages held back while it starts, until it is known whether a
+// window can be opened at all, and an exit handler for a display lost while the program runs.
+#include "ApplicationStart.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cerrno> // program_invocation_short_name
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace components::qt {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+// Start-up runs once, on the one thread.
+std::vector<HeldMessage>& HeldMessages() {
+    static std::vector<HeldMessage> messages;
+    return messages;
+}
+
+QString FirstLine(const QString& text) {
+    return text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// In the user's words: that no display is named at all, or else Qt's first complaint, such as
+// "could not connect to display :5". Qt's fatal message itself only says that no platform
+// plugin started and suggests reinstalling the program, which would not help.
+QString WhyNoWindow(const QString& fatal) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        return QStringLiteral("no display is set (DISPLAY and WAYLAND_DISPLAY are empty)");
+    }
+    for (const HeldMessage& message : HeldMessages()) {
+        if (message.type != QtDebugMsg && message.type != QtInfoMsg &&
+            !FirstLine(message.text).isEmpty()) {
+            return FirstLine(message.text);
+        }
+    }
+    return FirstLine(fatal);
+}
+
+// Holds Qt's messages back while it starts. Its fatal message, that no platform could be
+// started, ends the process with one line where Qt would abort.
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name,
+                     WhyNoWindow(text).toLocal8Bit().constData());
+        std::_Exit(EXIT_FAILURE); // nothing has been made yet that needs tearing down
+    }
+    HeldMessages().push_back({type, QByteArray(context.category), text});
+}
+
+// Passes the held messages on, as if they had never been held.
+void ReleaseHeldMessages() {
+    for (const HeldMessage& message : HeldMessages()) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+    HeldMessages().clear();
+}
+
+// Qt's X11 platform, and Xlib beneath it, call exit() from inside the event loop when the
+// connection to the display breaks. exit() then destroys the static objects, the QApplication
+// and the forms with their windows among them, and tearing those down without a display
+// crashes. An application that still exists when exit handlers run was ended that way: the
+// process ends here, before any of them is destroyed. (Qt's Wayland platform ends the process
+// with _exit(1) itself.)
+void EndIfTheDisplayWasLost() {
+    if (QCoreApplication::instance() == nullptr) {
+        return; // the toolkit was shut down in order: a normal end
+    }
+    std::fprintf(stderr, "%s: lost the connection to the display\n", program_invocation_short_name);
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+    const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    ReleaseHeldMessages();
+    // Exit handlers run in the reverse order of their registration, interleaved with the
+    // destructors of static objects: this one runs before those of every object that existed
+    // before the application, the caller's included.
+    static const bool registered = std::atexit(EndIfTheDisplayWasLost) == 0;
+    static_cast<void>(registered);
+    return application;
+}
+
+} // namespace components::qt
