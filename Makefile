@@ -52,6 +52,7 @@ build-windows: formconv-host
 # Wine prefix that the script makes and removes.
 test-windows: build-windows
 	python3 tests/win32/check_exe.py --machine x86 build/win32/src/filedemo.exe
+	python3 tests/win32/check_imports.py --machine x86 build/win32/src/filedemo.exe
 	scripts/with-wine.sh build/win64 ctest --preset win64 -j $(JOBS)
 
 bench-windows: build-windows
