@@ -10,8 +10,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
     # Linux back end, its tests under a virtual display, and the screenshots
     qt6-base-dev libx11-dev xvfb xauth xdotool imagemagick
-    # Windows back end: cross compilers, and Wine to run the 64-bit build
-    g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+    # Windows back end: cross compilers (the -win32 ones, without a threading runtime), and
+    # Wine to run the 64-bit build
+    g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686
+    binutils-mingw-w64-x86-64
     wine64 fonts-wine python3
     # packages: the Debian package's tools and validators, the Wayland and screen reader tests
     dpkg-dev file lintian desktop-file-utils appstream weston qt6-wayland
