@@ -9,6 +9,7 @@
 //      leaves the memo rather than typing a tab character)
 //  [x] File dialogs: COM (Vista and later), classic GetOpen/GetSaveFileNameW otherwise
 //  [x] Error box: MessageBoxW with the error icon, owned by the main window
+//  [x] A close request (task bar, WM_CLOSE) while a file dialog or box is up is refused
 //  [x] Form descriptions as RCDATA resources; the icon MAINICON on the forms' windows
 //  [x] No exception crosses a window procedure: callbacks go through Application->Dispatch
 //  [ ] Font colour of the controls (they draw with the system's text colour)

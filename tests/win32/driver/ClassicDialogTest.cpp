@@ -82,10 +82,15 @@ TEST(ClassicDialogTest, SaveAndOpenWorkThroughTheClassicDialogs) {
     program.WaitUntilIdle();
     EXPECT_EQ(ReadFileBytes(table), TableBytes);
 
-    // Saving again over it asks first.
+    // Saving again over it asks first; a close request to the main window meanwhile changes
+    // nothing.
     WriteFileBytes(table, "old contents");
     dialog = program.StartSave(table.wstring());
     const HWND question = WaitForOwnedDialog(dialog);
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(program.Main(), WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    ASSERT_TRUE(::IsWindow(question));
+    EXPECT_EQ(ReadFileBytes(table), "old contents");
     Click(::GetDlgItem(question, IDYES));
     WaitUntilGone(dialog);
     program.WaitUntilIdle();

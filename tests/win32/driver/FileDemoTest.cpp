@@ -20,7 +20,7 @@ namespace {
 using numbertable::test::TableBytes;
 
 // The resolution of the desktop that the test run started this test on: see
-// scripts/wine64-emulator.sh.
+// scripts/wine-emulator.sh.
 int ExpectedPixelsPerInch() {
     const char* setting = std::getenv("FILEDEMO_SCREEN_DPI");
     const std::string_view dpi = setting != nullptr ? setting : "96";
@@ -179,6 +179,35 @@ TEST_F(FileDemoTest, OverwriteQuestionNoKeepsTheFileAndYesReplacesIt) {
     WaitUntilGone(dialog);
     program.WaitUntilIdle();
     EXPECT_EQ(ReadFileBytes(table_), TableBytes);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+TEST_F(FileDemoTest, CloseRequestDuringTheOverwriteQuestionWritesNothing) {
+    WriteFileBytes(table_, "old contents");
+    FileDemo program;
+    const HWND dialog = program.StartSave(table_.wstring());
+    const HWND question = WaitForOwnedDialog(dialog);
+
+    // A close request to the main window, as the task bar sends it, while the question waits;
+    // sent, so that it has been handled when the call returns.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(program.Main(), WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    const bool stillAsking = ::IsWindow(question) != FALSE;
+    if (!stillAsking) {
+        // Whatever the program then did, it has done it once it has ended.
+        WaitUntil([&] { return !program.Running(); });
+    }
+    EXPECT_EQ(ReadFileBytes(table_), "old contents") << "saved without a Yes";
+    ASSERT_TRUE(stillAsking) << "the close request took the question away";
+    ASSERT_TRUE(program.Running());
+
+    // The user then says No and cancels: nothing is written, and the program goes on.
+    Click(::GetDlgItem(question, IDNO));
+    WaitUntilGone(question);
+    Click(::GetDlgItem(dialog, IDCANCEL));
+    WaitUntilGone(dialog);
+    program.WaitUntilIdle();
+    EXPECT_EQ(ReadFileBytes(table_), "old contents");
     EXPECT_EQ(program.Close(), 0U);
 }
 
