@@ -79,10 +79,10 @@ void SetInitialName(IFileDialog& dialog, const UnicodeString& fileName) {
     }
     ComPtr<IShellItem> folder;
     const std::wstring folderName = path.parent_path().wstring();
-    const auto createItem = ShellFunction<decltype(&::SHCreateItemFromParsingName)>(
-        "SHCreateItemFromParsingName");
-    if (createItem != nullptr && SUCCEEDED(createItem(folderName.c_str(), nullptr, IID_IShellItem,
-                                                      folder.ReceiveVoid()))) {
+    const auto createItem =
+        ShellFunction<decltype(&::SHCreateItemFromParsingName)>("SHCreateItemFromParsingName");
+    if (createItem != nullptr &&
+        SUCCEEDED(createItem(folderName.c_str(), nullptr, IID_IShellItem, folder.ReceiveVoid()))) {
         Check(dialog.SetFolder(folder.Get()), "SetFolder");
     }
     Check(dialog.SetFileName(path.filename().c_str()), "SetFileName");
