@@ -32,6 +32,12 @@ EXPECTED_STRINGS = {
 }
 GUI_SUBSYSTEM = 2
 
+# Hardening: data is not executable (NX), the program loads at a random address (ASLR, which
+# needs its relocations); the 32-bit program may use 4 GB on a 64-bit system (the memo has no
+# size limit), the 64-bit one gets addresses above 4 GB (high-entropy ASLR).
+RELOCS_STRIPPED, LARGE_ADDRESS_AWARE = 0x0001, 0x0020
+DLL_HIGH_ENTROPY_VA, DLL_DYNAMIC_BASE, DLL_NX_COMPAT = 0x0020, 0x0040, 0x0100
+
 
 class Machine:
     def __init__(self, code, magic, windows, extra_dll_characteristics, characteristics):
@@ -42,11 +48,6 @@ class Machine:
         self.characteristics = characteristics
 
 
-# Hardening: data is not executable (NX), the program loads at a random address (ASLR, which
-# needs its relocations); the 32-bit program may use 4 GB on a 64-bit system (the memo has no
-# size limit), the 64-bit one gets addresses above 4 GB (high-entropy ASLR).
-RELOCS_STRIPPED, LARGE_ADDRESS_AWARE = 0x0001, 0x0020
-DLL_HIGH_ENTROPY_VA, DLL_DYNAMIC_BASE, DLL_NX_COMPAT = 0x0020, 0x0040, 0x0100
 # Windows XP SP3 (NT 5.1) for the 32-bit program; Server 2003 and XP x64 (NT 5.2), the first
 # 64-bit Windows on x86-64, for the 64-bit one.
 MACHINES = {
@@ -162,10 +163,10 @@ def manifest_problems(manifest):
 
 
 def header_problems(pe, expected):
-    windows = "%d.%d" % expected.windows
     for name, version in (("OS", pe.os_version), ("subsystem", pe.subsystem_version)):
         if version != expected.windows:
-            yield f"{name} version %d.%d, expected {windows}" % version
+            yield (f"{name} version {version[0]}.{version[1]}, "
+                   f"expected {expected.windows[0]}.{expected.windows[1]}")
     missing = expected.dll_characteristics & ~pe.dll_characteristics
     if missing:
         yield (f"DLL characteristics 0x{pe.dll_characteristics:04x} lack 0x{missing:04x} "
