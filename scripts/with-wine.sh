@@ -10,8 +10,8 @@
 # FILEDEMO_SCREEN_DPI names. Its exit status is the command's.
 #
 # Every run starts from the same state: its prefixes are copies of a template prefix that
-# wineboot makes once per build folder (again when Wine or the way it is made changes), in which
-# no program runs after it is made.
+# wineboot makes once beside the build folder (again when Wine or the way it is made changes),
+# in which no program runs after it is made.
 set -euo pipefail
 
 resolutions=96,144
@@ -31,7 +31,14 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 unset WINEPREFIX
-template=$build_dir/wine-template
+# The build folders side by side (build/win32, build/win64) share one template: the same Wine
+# makes the same prefix. Where Wine's 32-bit loader cannot run (outside scripts/with-wine32.sh
+# on a kernel without 32-bit code), the prefix lacks its 32-bit half: such a one is kept apart.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    template=$(dirname "$build_dir")/wine-template
+else
+    template=$(dirname "$build_dir")/wine-template-64-bit-only
+fi
 desktop_keeper=$build_dir/tests/win32/filedemo_desktop_keeper.exe
 run_dir=$(mktemp -d "$build_dir/wine-run.XXXXXX")
 xvfb_pids=()
@@ -162,16 +169,9 @@ for dpi in "${dpis[@]}"; do
     start_display "$dpi"
 done
 
-# A prefix made where Wine's 32-bit loader cannot run lacks its 32-bit half: the stamp says
-# which kind the template is.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    halves="64- and 32-bit"
-else
-    halves="64-bit only"
-fi
-template_stamp="$("$wine" --version) $halves $(declare -f make_template | sha256sum)"
+template_stamp="$("$wine" --version) $(declare -f make_template | sha256sum)"
 # One run at a time makes the template, while no other copies it; copying runs side by side.
-exec 9>"$build_dir/wine-template.lock"
+exec 9>"$template.lock"
 flock 9
 if [ "$(cat "$template/.filedemo-template" 2>/dev/null)" != "$template_stamp" ]; then
     making_template=true
@@ -181,7 +181,7 @@ if [ "$(cat "$template/.filedemo-template" 2>/dev/null)" != "$template_stamp" ];
         make_template "$template_stamp"
     )
     making_template=false
-    echo "Wine template prefix ($halves) made in $((SECONDS - started)) s: $template" >&2
+    echo "Wine template prefix made in $((SECONDS - started)) s: $template" >&2
 fi
 flock -s 9
 
