@@ -33,15 +33,12 @@ test: test-linux test-windows test-package
 test-linux: build
 	ctest --preset dev -j $(JOBS)
 
-# Long runs of real Opens on both back ends, outside `make test`: the tests labelled soak; and
-# where the 32-bit tests run emulated, those that `make test` leaves out there.
+# Long runs of real Opens on both back ends, outside `make test`: the tests labelled soak.
 soak: build build-windows
 	cmake --build --preset dev --target program_qt_soak
 	ctest --preset soak-dev
 	cmake --build --preset win64 --target filedemo_driver_soak
 	scripts/with-wine.sh --resolutions 96 build/win64 ctest --preset soak-win64
-	$(if $(WINE32_EMULATED),scripts/with-wine32.sh scripts/with-wine.sh build/win32 \
-	    ctest --preset win32 -j $(JOBS) -R '$(WIN32_SLOW_TESTS)')
 
 # Windows: the 32-bit release program (build/win32) and the 64-bit one (build/win64), each with
 # its tests, which run under Wine. Cross builds run the build machine's formconv, from the dev
@@ -59,15 +56,10 @@ build-windows: formconv-host
 # Each build's tests run on two virtual desktops, at 96 and 144 pixels per inch, each a virtual
 # display and a fresh Wine prefix that the script makes and removes. The 32-bit ones need
 # Wine's 32-bit loader: it runs natively where the kernel runs 32-bit code, elsewhere under
-# qemu (scripts/with-wine32.sh), four to six times slower; there `make test` runs them at 96
-# pixels per inch only, and `make soak` the rest.
-WINE32_EMULATED = $(or $(filter qemu,$(FILEDEMO_WINE32)),\
-                       $(shell /usr/lib/wine/wine --version >/dev/null 2>&1 || echo yes))
-WIN32_SLOW_TESTS = ^win32\.144dpi\.
+# qemu (scripts/with-wine32.sh).
 test-windows: build-windows
 	scripts/with-wine.sh build/win64 ctest --preset win64 -j $(JOBS)
-	scripts/with-wine32.sh scripts/with-wine.sh build/win32 \
-	    ctest --preset win32 -j $(JOBS) $(if $(WINE32_EMULATED),-E '$(WIN32_SLOW_TESTS)')
+	scripts/with-wine32.sh scripts/with-wine.sh build/win32 ctest --preset win32 -j $(JOBS)
 
 bench-windows: build-windows
 	scripts/with-wine.sh --resolutions 96 build/win64 scripts/wine-emulator.sh \
