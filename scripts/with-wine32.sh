@@ -40,7 +40,12 @@ status=0
 unshare --user --map-root-user --mount bash -c '
     set -euo pipefail
     binfmt=/proc/sys/fs/binfmt_misc
-    mount -t binfmt_misc binfmt_misc "$binfmt"
+    if ! mount -t binfmt_misc binfmt_misc "$binfmt"; then
+        echo "error: no binfmt_misc of its own in a user namespace (Linux 6.7 and later" \
+             "have one): this kernel can run the 32-bit Wine loader neither natively" \
+             "nor emulated" >&2
+        exit 1
+    fi
     printf "%s" "$1" >"$binfmt/register" # the kernel reads the \x escapes
     shift
     if ! "'"$loader32"'" --version >/dev/null 2>&1; then
