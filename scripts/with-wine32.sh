@@ -30,15 +30,20 @@ trap 'rm -rf "$interpreter_dir"' EXIT
 # qemu keeps the program's argv[0] (binfmt_misc's P flag) when its own name says so.
 ln -s "$qemu" "$interpreter_dir/i386-binfmt-P"
 
-# An i386 ELF program: the usual magic and mask, as binfmt_misc reads them (escapes as text). Flags: P keeps argv[0], O hands qemu the open
-# program, F opens the interpreter now, inside this namespace.
+# An i386 ELF program: the usual magic and mask, written as text (binfmt_misc reads the
+# escapes). Flags: P keeps argv[0], O hands qemu the open program, F opens the interpreter now,
+# inside this namespace.
 magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
 mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
 rule=":filedemo-i386:M::$magic:$mask:$interpreter_dir/i386-binfmt-P:POF"
 
+# Inside: the namespace's own binfmt_misc with the rule ($1), then the command, once the
+# loader ($2) runs.
 status=0
 unshare --user --map-root-user --mount bash -c '
     set -euo pipefail
+    rule=$1 loader=$2
+    shift 2
     binfmt=/proc/sys/fs/binfmt_misc
     if ! mount -t binfmt_misc binfmt_misc "$binfmt"; then
         echo "error: no binfmt_misc of its own in a user namespace (Linux 6.7 and later" \
@@ -46,12 +51,11 @@ unshare --user --map-root-user --mount bash -c '
              "nor emulated" >&2
         exit 1
     fi
-    printf "%s" "$1" >"$binfmt/register" # the kernel reads the \x escapes
-    shift
-    if ! "'"$loader32"'" --version >/dev/null 2>&1; then
+    printf "%s" "$rule" >"$binfmt/register" # the kernel reads the \x escapes
+    if ! "$loader" --version >/dev/null 2>&1; then
         echo "error: the 32-bit Wine loader does not run under qemu-i386 either" >&2
         exit 1
     fi
     exec "$@"
-' filedemo-wine32 "$rule" "$@" || status=$?
+' filedemo-wine32 "$rule" "$loader32" "$@" || status=$?
 exit $status
