@@ -7,6 +7,11 @@ set(CMAKE_SYSTEM_NAME Windows)
 # and Server 2003 lack). Nothing here uses std::thread, which only the -posix ones have.
 set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-win32)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-win32)
+# A build folder keeps the compilers it was first configured with, whatever this file says.
+if(DEFINED CACHE{CMAKE_CXX_COMPILER} AND NOT "$CACHE{CMAKE_CXX_COMPILER}" MATCHES "-win32$")
+    message(FATAL_ERROR "This build folder was configured with $CACHE{CMAKE_CXX_COMPILER}, "
+                        "not ${CMAKE_CXX_COMPILER}: remove it, or configure with --fresh.")
+endif()
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
 # Libraries and headers come from the target's sysroot; build tools from the build machine.
