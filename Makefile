@@ -5,6 +5,11 @@
 
 JOBS ?= $(shell nproc)
 
+# One recipe at a time, even under make -j: several targets configure and build the same trees
+# (build/dev, build/win32, build/win64), and two CMake builds of one tree at once break it.
+# Each recipe still builds and tests with $(JOBS) jobs.
+.NOTPARALLEL:
+
 all: build
 
 deps:
@@ -37,8 +42,9 @@ soak: build build-windows
 	cmake --build --preset win64 --target filedemo_driver_soak
 	scripts/with-wine.sh --resolutions 96 build/win64 ctest --preset soak-win64
 
-# Windows: the 32-bit release .exe (build/win32) and the 64-bit build whose tests run under
-# Wine (build/win64). Cross builds run the build machine's formconv, from the dev build.
+# Windows: the 32-bit release program (build/win32) and the 64-bit one (build/win64), each with
+# its tests, which run under Wine. Cross builds run the build machine's formconv, from the dev
+# build.
 formconv-host: deps
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS) --target formconv
@@ -49,15 +55,16 @@ build-windows: formconv-host
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS)
 
-# The 32-bit .exe is checked from Linux (this kernel cannot run it); the 64-bit tests run on
-# two virtual desktops, at 96 and 144 pixels per inch, each a virtual display and a fresh
-# Wine prefix that the script makes and removes.
+# Each build's tests run on two virtual desktops, at 96 and 144 pixels per inch, each a virtual
+# display and a fresh Wine prefix that the script makes and removes. The 32-bit ones need
+# Wine's 32-bit loader: it runs natively where the kernel runs 32-bit code, elsewhere under
+# qemu (scripts/with-wine32.sh).
 test-windows: build-windows
-	python3 tests/win32/check_exe.py --machine x86 build/win32/src/filedemo.exe
 	scripts/with-wine.sh build/win64 ctest --preset win64 -j $(JOBS)
+	scripts/with-wine32.sh scripts/with-wine.sh build/win32 ctest --preset win32 -j $(JOBS)
 
 bench-windows: build-windows
-	scripts/with-wine.sh --resolutions 96 build/win64 scripts/wine64-emulator.sh \
+	scripts/with-wine.sh --resolutions 96 build/win64 scripts/wine-emulator.sh \
 	    build/win64/bench/windows/filedemo_open_benchmark.exe
 
 # The picture of the Windows build's window, docs/window-windows.png.

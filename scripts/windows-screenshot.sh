@@ -9,7 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 windows_path() { echo "Z:${1//\//\\}"; }
 
-"$(dirname "$0")/wine64-emulator.sh" "$build_dir/tools/windows-screenshot/filedemo_screenshot.exe" \
+"$(dirname "$0")/wine-emulator.sh" "$build_dir/tools/windows-screenshot/filedemo_screenshot.exe" \
     "$(windows_path "$work/frame.txt")" "$(windows_path "$work/taken")" &
 shower=$!
 deadline=$((SECONDS + 60))

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Runs a command with Windows desktops of its own, one per screen resolution: each a virtual X
 # display (Xvfb) and a fresh 64-bit Wine prefix with that resolution, all stopped and removed
-# afterwards (servers by prefix, displays by process id).
+# afterwards (servers by prefix, displays by process id). For 32-bit programs, run it inside
+# scripts/with-wine32.sh.
 # Usage: scripts/with-wine.sh [--resolutions 96,144] <build dir> <command> [arguments...]
 # The command sees DISPLAY and WINEPREFIX of the first desktop, WINEDEBUG=-all, and
 # FILEDEMO_WINE_DESKTOPS, the folder that holds each desktop as <dpi>/prefix and
-# <dpi>/display; scripts/wine64-emulator.sh runs a program on the desktop that
+# <dpi>/display; scripts/wine-emulator.sh runs a program on the desktop that
 # FILEDEMO_SCREEN_DPI names. Its exit status is the command's.
 #
 # Every run starts from the same state: its prefixes are copies of a template prefix that
-# wineboot makes once per build folder (again when Wine or the way it is made changes), in which
-# no program runs after it is made.
+# wineboot makes once beside the build folder (again when Wine or the way it is made changes),
+# in which no program runs after it is made.
 set -euo pipefail
 
 resolutions=96,144
@@ -30,15 +31,28 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 unset WINEPREFIX
-template=$build_dir/wine-template
+# The build folders side by side (build/win32, build/win64) share one template: the same Wine
+# makes the same prefix. Where Wine's 32-bit loader cannot run (outside scripts/with-wine32.sh
+# on a kernel without 32-bit code), the prefix lacks its 32-bit half: such a one is kept apart.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    template=$(dirname "$build_dir")/wine-template
+else
+    template=$(dirname "$build_dir")/wine-template-64-bit-only
+fi
 desktop_keeper=$build_dir/tests/win32/filedemo_desktop_keeper.exe
 run_dir=$(mktemp -d "$build_dir/wine-run.XXXXXX")
 xvfb_pids=()
+making_template=false # whether this run is making the template (under the lock)
 
+# Stops and removes what this run made, and only that: another run may be using the template
+# or making it.
 stop() {
     # Each prefix's own server (that prefix only), then our displays, by process id.
-    local stopping=()
-    for prefix in "$run_dir"/*/prefix "$template.new"; do
+    local prefixes=("$run_dir"/*/prefix) stopping=()
+    if $making_template; then
+        prefixes+=("$template.new")
+    fi
+    for prefix in "${prefixes[@]}"; do
         if [ -d "$prefix" ]; then
             WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null &
             stopping+=($!)
@@ -51,7 +65,10 @@ stop() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    rm -rf "$run_dir" "$template.new"
+    rm -rf "$run_dir"
+    if $making_template; then
+        rm -rf "$template.new"
+    fi
 }
 trap stop EXIT
 
@@ -112,15 +129,18 @@ make_template() {
     mv "$template.new" "$template"
 }
 
-# A prefix like the template in $1. The system's DLLs (system32 and winsxs, 670 of its 700 MB)
-# are hard links to the template's: Wine only reads them (only a prefix update rewrites them,
-# and a new Wine makes a new template first). Everything else is copied.
+# A prefix like the template in $1. The system's DLLs (system32, syswow64 with the 32-bit ones,
+# and winsxs: 1.2 of its 1.3 GB) are hard links to the template's: Wine only reads them (only
+# a prefix update rewrites them, and a new Wine makes a new template first). Everything else
+# is copied.
 copy_template() {
-    local shared=(drive_c/windows/system32 drive_c/windows/winsxs)
+    local shared=(drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs)
     mkdir "$1"
     tar -C "$template" "${shared[@]/#/--exclude=./}" -cf - . | tar -C "$1" -xf -
     for folder in "${shared[@]}"; do
-        cp -al "$template/$folder" "$1/$folder"
+        if [ -d "$template/$folder" ]; then
+            cp -al "$template/$folder" "$1/$folder"
+        fi
     done
 }
 
@@ -151,14 +171,16 @@ done
 
 template_stamp="$("$wine" --version) $(declare -f make_template | sha256sum)"
 # One run at a time makes the template, while no other copies it; copying runs side by side.
-exec 9>"$build_dir/wine-template.lock"
+exec 9>"$template.lock"
 flock 9
 if [ "$(cat "$template/.filedemo-template" 2>/dev/null)" != "$template_stamp" ]; then
+    making_template=true
     (
         DISPLAY=$(cat "$run_dir/${dpis[0]}/display")
         export DISPLAY
         make_template "$template_stamp"
     )
+    making_template=false
     echo "Wine template prefix made in $((SECONDS - started)) s: $template" >&2
 fi
 flock -s 9

@@ -4,7 +4,8 @@
 Usage: check_zips.py --version VERSION DIST
 
 Each holds, in a folder of its own name, filedemo.exe for its processor (checked as
-tests/win32/check_exe.py does, with the version), LICENSE.txt (the licence) and README.txt,
+tests/win32/check_exe.py does, with the version, and tests/win32/check_imports.py),
+LICENSE.txt (the licence) and README.txt, which names the oldest Windows the program runs on;
 text with CR LF line ends; every member has the same fixed time, in the order of the names.
 """
 import argparse
@@ -15,9 +16,11 @@ import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "win32"))
 import check_exe  # noqa: E402
+import check_imports  # noqa: E402
 
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
 ZIPS = {"win32": "x86", "win64": "x86_64"}
+OLDEST_WINDOWS = {"x86": "Windows XP SP3", "x86_64": "Windows Server 2003"}
 
 
 def zip_problems(path, folder, machine, version):
@@ -39,9 +42,12 @@ def zip_problems(path, folder, machine, version):
             yield "LICENSE.txt is not the licence"
         if f"filedemo {version} ".encode() not in readme:
             yield f"README.txt does not name filedemo {version}"
+        if OLDEST_WINDOWS[machine].encode() not in readme:
+            yield f"README.txt does not say that it runs on {OLDEST_WINDOWS[machine]}"
         with tempfile.TemporaryDirectory() as temporary:
             exe = archive.extract(f"{folder}/filedemo.exe", temporary)
             yield from check_exe.problems(exe, machine, version)
+            yield from check_imports.problems(exe, machine)
 
 
 def main():

@@ -3,11 +3,14 @@
 
 Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] filedemo.exe
 
-It must be a GUI program for that processor, stripped and without a link time stamp, with the
-application manifest as resource 1 of type RT_MANIFEST (common controls 6.0.0.0, asInvoker,
-aware of the system's resolution, and the systems from Windows Vista to Windows 10/11 listed as
-supported), the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its
-signature TPF0, and a version resource that names the product, describes the file, carries the
+It must be a GUI program for that processor, stripped and without a link time stamp, marked
+for the oldest Windows it runs on (its OS and subsystem versions: NT 5.1 for x86, NT 5.2 for
+x86_64), hardened (NX, ASLR with its relocations; large-address aware on x86, high-entropy
+ASLR on x86_64), with the application manifest as resource 1 of type RT_MANIFEST (common
+controls 6.0.0.0, asInvoker, aware of the system's resolution, and every system that the
+manifest's compatibility section knows, Windows Vista to Windows 10/11, listed as supported),
+the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its signature
+TPF0, and a version resource that names the product, describes the file, carries the
 licence's copyright line and gives one version (VERSION, when given) in numbers and in words.
 """
 import argparse
@@ -17,6 +20,8 @@ import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
+from pe_file import BASE_RELOCATION_DIRECTORY, PeFile
+
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
 VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
@@ -25,8 +30,30 @@ EXPECTED_STRINGS = {
     "FileDescription": "File Save and File Open Demonstration",
     "OriginalFilename": "filedemo.exe",
 }
-MACHINES = {"x86": (0x14C, 0x10B), "x86_64": (0x8664, 0x20B)}  # machine, optional magic
 GUI_SUBSYSTEM = 2
+
+# Hardening: data is not executable (NX), the program loads at a random address (ASLR, which
+# needs its relocations); the 32-bit program may use 4 GB on a 64-bit system (the memo has no
+# size limit), the 64-bit one gets addresses above 4 GB (high-entropy ASLR).
+RELOCS_STRIPPED, LARGE_ADDRESS_AWARE = 0x0001, 0x0020
+DLL_HIGH_ENTROPY_VA, DLL_DYNAMIC_BASE, DLL_NX_COMPAT = 0x0020, 0x0040, 0x0100
+
+
+class Machine:
+    def __init__(self, code, magic, windows, extra_dll_characteristics, characteristics):
+        self.code = code  # the file header's machine
+        self.magic = magic  # the optional header's
+        self.windows = windows  # the oldest Windows the program runs on, (major, minor)
+        self.dll_characteristics = DLL_NX_COMPAT | DLL_DYNAMIC_BASE | extra_dll_characteristics
+        self.characteristics = characteristics
+
+
+# Windows XP SP3 (NT 5.1) for the 32-bit program; Server 2003 and XP x64 (NT 5.2), the first
+# 64-bit Windows on x86-64, for the 64-bit one.
+MACHINES = {
+    "x86": Machine(0x14C, 0x10B, (5, 1), 0, LARGE_ADDRESS_AWARE),
+    "x86_64": Machine(0x8664, 0x20B, (5, 2), DLL_HIGH_ENTROPY_VA, 0),
+}
 
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
@@ -39,59 +66,6 @@ SUPPORTED_OS = {
     "1f676c76-80e1-4239-95bb-83d0f6d0da78": "Windows 8.1",
     "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a": "Windows 10 and 11",
 }
-
-
-class PeFile:
-    def __init__(self, data):
-        self.data = data
-        if data[:2] != b"MZ":
-            raise ValueError("not an MZ executable")
-        pe = struct.unpack_from("<I", data, 0x3C)[0]
-        if data[pe:pe + 4] != b"PE\0\0":
-            raise ValueError("no PE signature")
-        (self.machine, sections, self.time_stamp, _, self.symbol_count, optional_size,
-         _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
-        optional = pe + 24
-        self.magic = struct.unpack_from("<H", data, optional)[0]
-        self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
-        directories = optional + (96 if self.magic == 0x10B else 112)
-        self.resource_rva, _ = struct.unpack_from("<II", data, directories + 2 * 8)
-        self.sections = []
-        for i in range(sections):
-            header = optional + optional_size + 40 * i
-            virtual_size, rva, raw_size, raw_offset = struct.unpack_from("<IIII", data, header + 8)
-            self.sections.append((rva, max(virtual_size, raw_size), raw_offset))
-
-    def offset(self, rva):
-        for start, size, raw in self.sections:
-            if start <= rva < start + size:
-                return raw + rva - start
-        raise ValueError(f"address 0x{rva:x} is in no section")
-
-    def resources(self):
-        """{(type, name): bytes} with numeric or string types and names, first language."""
-        if self.resource_rva == 0:
-            return {}
-        base = self.offset(self.resource_rva)
-
-        def entries(directory):
-            named, numbered = struct.unpack_from("<HH", self.data, base + directory + 12)
-            for i in range(named + numbered):
-                key, target = struct.unpack_from("<II", self.data, base + directory + 16 + 8 * i)
-                if key & 0x80000000:
-                    at = base + (key & 0x7FFFFFFF)
-                    length = struct.unpack_from("<H", self.data, at)[0]
-                    key = self.data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
-                yield key, target
-
-        found = {}
-        for kind, names in entries(0):
-            for name, languages in entries(names & 0x7FFFFFFF):
-                _, leaf = next(entries(languages & 0x7FFFFFFF))
-                rva, size = struct.unpack_from("<II", self.data, base + leaf)
-                start = self.offset(rva)
-                found[(kind, name)] = self.data[start:start + size]
-        return found
 
 
 def align4(offset):
@@ -188,14 +162,30 @@ def manifest_problems(manifest):
             yield f"the manifest does not list {system} as supported ({{{guid}}})"
 
 
+def header_problems(pe, expected):
+    for name, version in (("OS", pe.os_version), ("subsystem", pe.subsystem_version)):
+        if version != expected.windows:
+            yield (f"{name} version {version[0]}.{version[1]}, "
+                   f"expected {expected.windows[0]}.{expected.windows[1]}")
+    missing = expected.dll_characteristics & ~pe.dll_characteristics
+    if missing:
+        yield (f"DLL characteristics 0x{pe.dll_characteristics:04x} lack 0x{missing:04x} "
+               "(NX 0x0100, ASLR 0x0040, high-entropy ASLR 0x0020)")
+    if expected.characteristics & ~pe.characteristics:
+        yield f"characteristics 0x{pe.characteristics:04x}: not large-address aware"
+    if pe.characteristics & RELOCS_STRIPPED or pe.directory(BASE_RELOCATION_DIRECTORY)[1] == 0:
+        yield "no base relocations: the system cannot move the program (ASLR)"
+
+
 def problems(path, machine, expected_version=None):
     with open(path, "rb") as file:
         pe = PeFile(file.read())
-    expected_machine, expected_magic = MACHINES[machine]
-    if pe.machine != expected_machine or pe.magic != expected_magic:
+    expected = MACHINES[machine]
+    if pe.machine != expected.code or pe.magic != expected.magic:
         yield f"machine 0x{pe.machine:x} / optional header 0x{pe.magic:x}, expected {machine}"
     if pe.subsystem != GUI_SUBSYSTEM:
         yield f"subsystem {pe.subsystem}, expected {GUI_SUBSYSTEM} (Windows GUI)"
+    yield from header_problems(pe, expected)
     if pe.symbol_count != 0:
         yield f"{pe.symbol_count} symbols: not stripped"
     if pe.time_stamp != 0:
@@ -221,8 +211,9 @@ def main():
     for problem in found:
         print(f"{arguments.exe}: {problem}", file=sys.stderr)
     if not found:
-        print(f"{arguments.exe}: stripped {arguments.machine} GUI program with manifest, "
-              "MAINICON, TFORM1 and version information")
+        print(f"{arguments.exe}: stripped, hardened {arguments.machine} GUI program for Windows "
+              "%d.%d with manifest, MAINICON, TFORM1 and version information"
+              % MACHINES[arguments.machine].windows)
     return 1 if found else 0
 
 

@@ -12,6 +12,8 @@
 //  [x] Memos: QPlainTextEdit, word wrap, scroll bar policy, lines read back from the widget.
 //  [x] Open and save dialogs: QFileDialog (Qt's own, or the desktop's when allowed).
 //  [x] Error box: QMessageBox, critical icon, one OK button.
+//  [x] A close request while a dialog or box is up is ignored (Qt drops it for a window
+//      that a modal dialog blocks).
 //  [x] The message loop ends when the main form's window is closed, even with another
 //      window open.
 //  [x] Every call from Qt into the components goes through Application->Dispatch.

@@ -1,4 +1,12 @@
-// The COM file dialogs, IFileSaveDialog and IFileOpenDialog.
+// The COM file dialogs, IFileSaveDialog and IFileOpenDialog, which Windows Vista introduced.
+// This file sees Vista's declarations; the program still starts on older systems, where
+// creating the dialog fails first (and the classic dialog shows) and Vista's functions are
+// looked up, never imported.
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
+#undef WINVER
+#define WINVER 0x0600
+
 #include "ComPtr.h"
 #include "WideText.h"
 #include "components/Exception.h"
@@ -22,6 +30,16 @@ void Check(HRESULT result, const char* step) {
         throw Exception(UnicodeString("The file dialog failed (") + step + ", error " + code +
                         ").");
     }
+}
+
+// A function of shell32 that only newer systems have, or null. The program imports nothing
+// else from shell32, so it loads it here; a known system DLL, it comes from the system folder,
+// and it stays loaded.
+template <class Function> Function ShellFunction(const char* name) {
+    static const HMODULE shell = ::LoadLibraryW(L"shell32.dll");
+    const FARPROC found = shell != nullptr ? ::GetProcAddress(shell, name) : nullptr;
+    // Through void (*)(), which converts to any function pointer without a warning.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
 }
 
 // Frees a string that COM allocated for the caller.
@@ -61,8 +79,10 @@ void SetInitialName(IFileDialog& dialog, const UnicodeString& fileName) {
     }
     ComPtr<IShellItem> folder;
     const std::wstring folderName = path.parent_path().wstring();
-    if (SUCCEEDED(::SHCreateItemFromParsingName(folderName.c_str(), nullptr, IID_IShellItem,
-                                                folder.ReceiveVoid()))) {
+    const auto createItem =
+        ShellFunction<decltype(&::SHCreateItemFromParsingName)>("SHCreateItemFromParsingName");
+    if (createItem != nullptr &&
+        SUCCEEDED(createItem(folderName.c_str(), nullptr, IID_IShellItem, folder.ReceiveVoid()))) {
         Check(dialog.SetFolder(folder.Get()), "SetFolder");
     }
     Check(dialog.SetFileName(path.filename().c_str()), "SetFileName");

@@ -226,6 +226,14 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) no
             return 0;
         }
         break;
+    case WM_CLOSE:
+        // A file dialog or a message box of the form is up (it disables its owner): closing
+        // now would destroy it under the command that waits for it, which would then go on as
+        // if answered. The user answers or cancels it first; the task bar's Close does nothing.
+        if (::IsWindowEnabled(window) == FALSE) {
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         // Closing the main form's window ends the message loop, and so the program.
         if (Application->MainForm() == &form_) {

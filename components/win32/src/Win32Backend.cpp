@@ -1,5 +1,7 @@
 // The Win32 back end: raw Win32 windows for the component layer, built with mingw-w64.
 //
+//  [x] Windows XP SP3 (32-bit) and Server 2003 (64-bit) and later: nothing newer is imported,
+//      Vista's functions are looked up when needed
 //  [x] Form: top-level WS_OVERLAPPEDWINDOW, designed client size, caption, place chosen by
 //      the system, clBtnFace or any colour, the form's font scaled to the screen's DPI
 //  [x] Button: BUTTON push button; a click (mouse, Space, Enter) raises OnClick
@@ -7,8 +9,10 @@
 //      logical lines (CR LF) counted and read, vertical/horizontal scroll bars
 //  [x] Focus on the first control at start, Tab order through the dialog manager (Tab also
 //      leaves the memo rather than typing a tab character)
-//  [x] File dialogs: COM (Vista and later), classic GetOpen/GetSaveFileNameW otherwise
+//  [x] File dialogs: COM (Vista and later), classic GetOpen/GetSaveFileNameW otherwise (XP,
+//      Server 2003, or where the COM dialogs cannot be created)
 //  [x] Error box: MessageBoxW with the error icon, owned by the main window
+//  [x] A close request (task bar, WM_CLOSE) while a file dialog or box is up is refused
 //  [x] Form descriptions as RCDATA resources; the icon MAINICON on the forms' windows
 //  [x] No exception crosses a window procedure: callbacks go through Application->Dispatch
 //  [ ] Font colour of the controls (they draw with the system's text colour)

@@ -12,16 +12,15 @@ namespace {
 
 using components::backend::FileDialogRequest;
 
+BOOL CALLBACK CancelDialog(HWND window, LPARAM /*unused*/) {
+    ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
 // A safety net: a dialog that does appear is cancelled after a while, so a test that fails
 // does not wait for ever.
 void CALLBACK CancelDialogs(HWND /*window*/, UINT /*message*/, UINT_PTR /*timer*/, DWORD /*time*/) {
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM /*unused*/) -> BOOL {
-            ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-            return TRUE;
-        },
-        0);
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CancelDialog, 0);
 }
 
 // The handle of a window that no longer exists: no dialog can be owned by it.

@@ -14,57 +14,80 @@ namespace {
 using numbertable::test::TableBytes;
 
 // Moves the registrations of CLSID_FileOpenDialog and CLSID_FileSaveDialog aside (to the
-// current user's key), so that CoCreateInstance fails; puts them back when destroyed.
+// current user's key), so that CoCreateInstance fails; puts them back when destroyed. Both
+// registry views: a 32-bit program reads the 32-bit one.
 class HiddenComDialogs {
 public:
     HiddenComDialogs() {
-        for (const wchar_t* clsid : Classes) {
-            HKEY registered = nullptr;
-            if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, ClassKey(clsid).c_str(), 0, KEY_READ,
-                                &registered) != ERROR_SUCCESS) {
-                Fail("the COM dialog class is not registered");
+        bool hidden = false;
+        for (const REGSAM view : Views) {
+            for (const wchar_t* clsid : Classes) {
+                HKEY registered = nullptr;
+                if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, ClassKey(clsid).c_str(), 0, KEY_READ | view,
+                                    &registered) != ERROR_SUCCESS) {
+                    continue; // not in this view (or the views share the key, already moved)
+                }
+                HKEY backup = nullptr;
+                ::RegCreateKeyExW(HKEY_CURRENT_USER, BackupKey(view, clsid).c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &backup, nullptr);
+                const LSTATUS copied = ::RegCopyTreeW(registered, nullptr, backup);
+                ::RegCloseKey(backup);
+                ::RegCloseKey(registered);
+                if (copied != ERROR_SUCCESS || !DeleteClass(view, clsid)) {
+                    Fail("cannot move the COM dialog class registration aside");
+                }
+                hidden = true;
             }
-            HKEY backup = nullptr;
-            ::RegCreateKeyExW(HKEY_CURRENT_USER, BackupKey(clsid).c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &backup, nullptr);
-            const LSTATUS copied = ::RegCopyTreeW(registered, nullptr, backup);
-            ::RegCloseKey(backup);
-            ::RegCloseKey(registered);
-            if (copied != ERROR_SUCCESS ||
-                ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassKey(clsid).c_str()) != ERROR_SUCCESS) {
-                Fail("cannot move the COM dialog class registration aside");
-            }
+        }
+        if (!hidden) {
+            Fail("the COM dialog classes are not registered");
         }
     }
     HiddenComDialogs(const HiddenComDialogs&) = delete;
     HiddenComDialogs& operator=(const HiddenComDialogs&) = delete;
     ~HiddenComDialogs() {
-        for (const wchar_t* clsid : Classes) {
-            HKEY backup = nullptr;
-            HKEY restored = nullptr;
-            if (::RegOpenKeyExW(HKEY_CURRENT_USER, BackupKey(clsid).c_str(), 0, KEY_READ,
-                                &backup) != ERROR_SUCCESS) {
-                continue;
+        for (const REGSAM view : Views) {
+            for (const wchar_t* clsid : Classes) {
+                HKEY backup = nullptr;
+                HKEY restored = nullptr;
+                if (::RegOpenKeyExW(HKEY_CURRENT_USER, BackupKey(view, clsid).c_str(), 0, KEY_READ,
+                                    &backup) != ERROR_SUCCESS) {
+                    continue;
+                }
+                ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, ClassKey(clsid).c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS | view, nullptr, &restored, nullptr);
+                ::RegCopyTreeW(backup, nullptr, restored);
+                ::RegCloseKey(restored);
+                ::RegCloseKey(backup);
+                ::RegDeleteTreeW(HKEY_CURRENT_USER, BackupKey(view, clsid).c_str());
             }
-            ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, ClassKey(clsid).c_str(), 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &restored, nullptr);
-            ::RegCopyTreeW(backup, nullptr, restored);
-            ::RegCloseKey(restored);
-            ::RegCloseKey(backup);
-            ::RegDeleteTreeW(HKEY_CURRENT_USER, BackupKey(clsid).c_str());
         }
     }
 
 private:
+    static constexpr REGSAM Views[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
     static constexpr const wchar_t* Classes[] = {
         L"{DC1C5A9C-E88A-4DDE-A5A1-60F82A20AEF7}", // CLSID_FileOpenDialog
         L"{C0B4E2F3-BA21-4773-8DBA-335EC946EB8B}", // CLSID_FileSaveDialog
     };
+    static constexpr const wchar_t* ClassesKey = L"Software\\Classes\\CLSID";
     static std::wstring ClassKey(const wchar_t* clsid) {
-        return std::wstring(L"Software\\Classes\\CLSID\\") + clsid;
+        return std::wstring(ClassesKey) + L"\\" + clsid;
     }
-    static std::wstring BackupKey(const wchar_t* clsid) {
-        return std::wstring(L"Software\\filedemo-tests\\hidden-classes\\") + clsid;
+    static std::wstring BackupKey(REGSAM view, const wchar_t* clsid) {
+        return std::wstring(L"Software\\filedemo-tests\\hidden-classes\\") +
+               (view == KEY_WOW64_32KEY ? L"32-bit\\" : L"64-bit\\") + clsid;
+    }
+    // Deletes the class's key in that view of the registry.
+    static bool DeleteClass(REGSAM view, const wchar_t* clsid) {
+        HKEY classes = nullptr;
+        if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, ClassesKey, 0, KEY_ALL_ACCESS | view, &classes) !=
+            ERROR_SUCCESS) {
+            return false;
+        }
+        const bool deleted = ::RegDeleteTreeW(classes, clsid) == ERROR_SUCCESS;
+        ::RegCloseKey(classes);
+        return deleted;
     }
 };
 
@@ -82,10 +105,15 @@ TEST(ClassicDialogTest, SaveAndOpenWorkThroughTheClassicDialogs) {
     program.WaitUntilIdle();
     EXPECT_EQ(ReadFileBytes(table), TableBytes);
 
-    // Saving again over it asks first.
+    // Saving again over it asks first; a close request to the main window meanwhile changes
+    // nothing.
     WriteFileBytes(table, "old contents");
     dialog = program.StartSave(table.wstring());
     const HWND question = WaitForOwnedDialog(dialog);
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(program.Main(), WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    ASSERT_TRUE(::IsWindow(question));
+    EXPECT_EQ(ReadFileBytes(table), "old contents");
     Click(::GetDlgItem(question, IDYES));
     WaitUntilGone(dialog);
     program.WaitUntilIdle();

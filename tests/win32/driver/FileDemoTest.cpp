@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <ostream>
@@ -21,7 +22,7 @@ namespace {
 using numbertable::test::TableBytes;
 
 // The resolution of the desktop that the test run started this test on: see
-// scripts/wine64-emulator.sh.
+// scripts/wine-emulator.sh.
 int ExpectedPixelsPerInch() {
     const char* setting = std::getenv("FILEDEMO_SCREEN_DPI");
     const std::string_view dpi = setting != nullptr ? setting : "96";
@@ -183,6 +184,35 @@ TEST_F(FileDemoTest, OverwriteQuestionNoKeepsTheFileAndYesReplacesIt) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
+TEST_F(FileDemoTest, CloseRequestDuringTheOverwriteQuestionWritesNothing) {
+    WriteFileBytes(table_, "old contents");
+    FileDemo program;
+    const HWND dialog = program.StartSave(table_.wstring());
+    const HWND question = WaitForOwnedDialog(dialog);
+
+    // A close request to the main window, as the task bar sends it, while the question waits;
+    // sent, so that it has been handled when the call returns.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(program.Main(), WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    const bool stillAsking = ::IsWindow(question) != FALSE;
+    if (!stillAsking) {
+        // Whatever the program then did, it has done it once it has ended.
+        WaitUntil([&] { return !program.Running(); });
+    }
+    EXPECT_EQ(ReadFileBytes(table_), "old contents") << "saved without a Yes";
+    ASSERT_TRUE(stillAsking) << "the close request took the question away";
+    ASSERT_TRUE(program.Running());
+
+    // The user then says No and cancels: nothing is written, and the program goes on.
+    Click(::GetDlgItem(question, IDNO));
+    WaitUntilGone(question);
+    Click(::GetDlgItem(dialog, IDCANCEL));
+    WaitUntilGone(dialog);
+    program.WaitUntilIdle();
+    EXPECT_EQ(ReadFileBytes(table_), "old contents");
+    EXPECT_EQ(program.Close(), 0U);
+}
+
 TEST_F(FileDemoTest, OpenAppendsOneSentencePerRow) {
     WriteFileBytes(table_, TableBytes);
     FileDemo program;
@@ -259,19 +289,46 @@ TEST_F(FileDemoTest, PatternInTheNameFieldIsAFilterNotAFile) {
 }
 
 // A failed command's error box names the file and gives the system's own reason, in the
-// user's language; nothing changes and the program goes on. The build runs these cases once
-// more as a user whose Windows speaks Russian (Wine takes the language from LC_ALL), where
-// the reason is not ASCII.
+// user's language; nothing changes and the program goes on. The reason is the system's text
+// for the error that the same step gives the test, so the expectation holds on any Windows.
+// The build runs these cases once more as a user whose Windows speaks Russian (Wine takes the
+// language from LC_ALL), where the reason is not ASCII.
 struct ErrorBoxCase {
     const char* name;
     bool save; // Save over a file held open without sharing, or Open a missing file
     const wchar_t* verb;
-    const wchar_t* english; // the system's reason, as Wine words it
-    const wchar_t* russian; // and as Wine words it for a Russian user
+    DWORD error; // what opening the file that way reports
 };
 
 void PrintTo(const ErrorBoxCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+// The system's text for the error, as a sentence's end: without its final period and line end.
+std::wstring SystemReason(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring reason(text != nullptr ? text : L"", text != nullptr ? length : 0);
+    ::LocalFree(text);
+    while (!reason.empty() &&
+           std::wstring_view(L"\r\n .").find(reason.back()) != std::wstring_view::npos) {
+        reason.pop_back();
+    }
+    return reason;
+}
+
+// The error that opening the file for writing (or reading) gives here, or 0.
+DWORD ErrorOpening(const std::filesystem::path& name, bool forWriting) {
+    const HANDLE file =
+        ::CreateFileW(name.c_str(), forWriting ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return ::GetLastError();
+    }
+    ::CloseHandle(file);
+    return 0;
 }
 
 class ErrorBoxTest : public FileDemoTest, public ::testing::WithParamInterface<ErrorBoxCase> {
@@ -287,6 +344,12 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
         locale != nullptr && std::string_view(locale).starts_with("ru")) {
         ASSERT_TRUE(UserSpeaksRussian());
     }
+    const std::wstring reason = SystemReason(c.error);
+    ASSERT_FALSE(reason.empty()) << "the system has no text for error " << c.error;
+    if (UserSpeaksRussian()) {
+        EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](wchar_t ch) { return ch > 0x7F; }))
+            << "the reason is not in Russian: " << Narrow(reason);
+    }
     FileDemo program;
     HANDLE held = INVALID_HANDLE_VALUE;
     std::filesystem::path target;
@@ -298,6 +361,7 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
         held = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        ASSERT_EQ(ErrorOpening(target, true), c.error);
         const HWND dialog = program.StartSave(target.wstring());
         const HWND question = WaitForOwnedDialog(dialog);
         Click(::GetDlgItem(question, IDYES));
@@ -305,6 +369,7 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
     } else {
         // The open dialog lets a typed name of a missing file through: the program reports it.
         target = folder_.Path() / L"missing.txt";
+        ASSERT_EQ(ErrorOpening(target, false), c.error);
         Click(program.OpenButton());
         const HWND dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
         ConfirmFileDialog(dialog, target.wstring());
@@ -313,8 +378,7 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
 
     const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
     EXPECT_EQ(MessageBoxText(error), std::wstring(L"Could not ") + c.verb + L" \"" +
-                                         target.wstring() + L"\": " +
-                                         (UserSpeaksRussian() ? c.russian : c.english) + L".");
+                                         target.wstring() + L"\": " + reason + L".");
     ::PostMessageW(error, WM_COMMAND, IDOK, 0);
     WaitUntilGone(error);
     program.WaitUntilIdle();
@@ -333,15 +397,13 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ErrorBoxTest,
-                         ::testing::Values(ErrorBoxCase{"SaveOverAFileInUse", true, L"save",
-                                                        L"Sharing violation",
-                                                        L"Конфликт совместного доступа"},
-                                           ErrorBoxCase{"OpenAMissingFile", false, L"open",
-                                                        L"File not found", L"Файл не найден"}),
-                         [](const ::testing::TestParamInfo<ErrorBoxCase>& testInfo) {
-                             return std::string(testInfo.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ErrorBoxTest,
+    ::testing::Values(ErrorBoxCase{"SaveOverAFileInUse", true, L"save", ERROR_SHARING_VIOLATION},
+                      ErrorBoxCase{"OpenAMissingFile", false, L"open", ERROR_FILE_NOT_FOUND}),
+    [](const ::testing::TestParamInfo<ErrorBoxCase>& testInfo) {
+        return std::string(testInfo.param.name);
+    });
 
 TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
     // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs a 64-bit Windows program under Wine, on a desktop of the current Windows test run: the
-# win64 build's CMAKE_CROSSCOMPILING_EMULATOR (ctest and test discovery call it).
+# Runs a Windows program under Wine, on a desktop of the current Windows test run: the cross
+# builds' CMAKE_CROSSCOMPILING_EMULATOR (ctest and test discovery call it). Wine's 64-bit
+# loader starts a 32-bit program through the 32-bit one (scripts/with-wine32.sh makes that
+# work where the kernel cannot run 32-bit code).
 # FILEDEMO_SCREEN_DPI, when set, picks the desktop of that resolution; otherwise the program
 # runs in $WINEPREFIX on $DISPLAY.
-# Usage: wine64-emulator.sh program.exe [arguments...]   (inside scripts/with-wine.sh)
+# Usage: wine-emulator.sh program.exe [arguments...]   (inside scripts/with-wine.sh)
 set -euo pipefail
 
 if [ -n "${FILEDEMO_SCREEN_DPI:-}" ]; then

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Fetches qemu-i386 10 (user-mode emulation of 32-bit x86) from Debian's backports suite of this
+# release, for a kernel that cannot run 32-bit code itself: scripts/with-wine.sh then runs the
+# 32-bit Wine loader under it. Debian 12's own qemu (7.2) cannot run Wine: it ignores
+# MAP_FIXED_NOREPLACE, and one of Wine's reservations lands on the shared user data.
+#
+# Nothing is installed: a private apt configuration whose one source is the machine's own
+# Debian mirror (read from its apt sources) with the backports suite downloads the package,
+# and its qemu-i386, a static program, is kept in the cache folder. Prints the program's path.
+# Usage: scripts/fetch-qemu-i386.sh
+set -euo pipefail
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/filedemo
+qemu=$cache/qemu-i386
+required_major=10
+
+# Whether the program is there and new enough.
+usable() {
+    local version
+    version=$("$qemu" --version 2>/dev/null | sed -n 's/^qemu-i386 version \([0-9]*\)\..*/\1/p')
+    [ -n "$version" ] && [ "$version" -ge "$required_major" ]
+}
+
+if usable; then
+    echo "$qemu"
+    exit 0
+fi
+
+. /etc/os-release
+suite=${VERSION_CODENAME:?no release code name in /etc/os-release}-backports
+
+# The first source of the machine's apt configuration that serves the release's own suite,
+# one-line (sources.list) or deb822 (*.sources) style.
+mirror() {
+    local lists=() stanzas=()
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] && lists+=("$file")
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] && stanzas+=("$file")
+    done
+    {
+        if [ ${#lists[@]} -gt 0 ]; then
+            awk -v suite="$VERSION_CODENAME" '$1 == "deb" {
+                i = 2
+                if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+                if ($(i + 1) == suite) print $i
+            }' "${lists[@]}"
+        fi
+        if [ ${#stanzas[@]} -gt 0 ]; then
+            awk -v suite="$VERSION_CODENAME" 'BEGIN { RS = "" } {
+                uris = ""; suites = ""; types = ""; enabled = "yes"
+                n = split($0, lines, "\n")
+                for (j = 1; j <= n; j++) {
+                    line = lines[j]
+                    if (line ~ /^URIs:/) { sub(/^URIs:[ \t]*/, "", line); uris = line }
+                    else if (line ~ /^Suites:/) { sub(/^Suites:/, "", line); suites = line " " }
+                    else if (line ~ /^Types:/) { types = line " " }
+                    else if (line ~ /^Enabled:/) { enabled = tolower(line) }
+                }
+                if (types ~ / deb / && enabled !~ /no/ && suites ~ "[ \t]" suite " ") {
+                    split(uris, first, " ")
+                    print first[1]
+                }
+            }' "${stanzas[@]}"
+        fi
+    } | head -n1
+}
+
+uri=$(mirror)
+if [ -z "$uri" ]; then
+    echo "error: no apt source of this machine serves Debian $VERSION_CODENAME" >&2
+    exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/lists/partial" "$work/cache/archives/partial"
+echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite main" \
+    >"$work/sources.list"
+apt_options=(
+    -o "Dir::Etc::sourcelist=$work/sources.list" -o Dir::Etc::sourceparts=-
+    -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache"
+    -o APT::Sandbox::User="$(id -un)" -qq
+)
+echo "Fetching qemu-i386 from Debian's $suite suite (for the 32-bit Windows tests)" >&2
+apt-get "${apt_options[@]}" update
+(cd "$work" && apt-get "${apt_options[@]}" download "qemu-user/$suite")
+dpkg-deb -x "$work"/qemu-user_*.deb "$work/package"
+
+mkdir -p "$cache"
+install -m 755 "$work/package/usr/bin/qemu-i386" "$qemu.new"
+mv "$qemu.new" "$qemu"
+if ! usable; then
+    echo "error: $qemu is not qemu-i386 $required_major or later:" \
+         "$("$qemu" --version 2>&1 | head -n1)" >&2
+    exit 1
+fi
+echo "$qemu"
