@@ -3,9 +3,6 @@
 // program on it ends, and the next program then waits more than a second for a new one:
 // every test on the desktop would. A window of this program, a message-only one that nobody
 // sees, keeps the desktop in use.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 int main() {

@@ -2,9 +2,6 @@
 // click, fill the file dialogs, answer the message boxes, read the memo, close it.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <chrono>

@@ -2,9 +2,6 @@
 
 #include <cstdlib>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace testing::internal {
