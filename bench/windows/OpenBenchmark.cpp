@@ -1,7 +1,7 @@
 // Benchmark: the time of one Open (click, dialog, 17 appended lines, handler done) when the
 // memo already holds 0, 10,000 and 100,000 lines. Not a test: it prints the figures.
 #include "Driver.h"
-#include "numbertable/TableBytes.h"
+#include "TableText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,7 +73,7 @@ int main() {
     try {
         TempFolder folder;
         const auto table = folder.Path() / L"table.txt";
-        WriteFileBytes(table, numbertable::test::TableBytes);
+        WriteFileBytes(table, filedemo::test::TableBytes);
         FileDemo program;
         program.Open(table.wstring()); // from now on the dialog starts with this file
 

@@ -1,5 +1,4 @@
 // What the files do when the system refuses: missing files, read-only files, a full file limit.
-#include "TableBytes.h"
 #include "TestFiles.h"
 #include "numbertable/NumberTable.h"
 

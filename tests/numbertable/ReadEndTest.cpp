@@ -1,7 +1,7 @@
 // Where reading ends: at the size a file had when it was opened, at "no data" on a terminal,
 // and at a read error, which is no end of the text but a bad stream.
 #include "InjectedFaults.h"
-#include "TableBytes.h"
+#include "TableText.h"
 #include "TestFiles.h"
 #include "numbertable/NumberTable.h"
 
@@ -27,6 +27,8 @@
 
 namespace numbertable::test {
 namespace {
+
+using filedemo::test::TableBytes;
 
 class ReadEnd : public ::testing::Test {
 protected:

@@ -1,5 +1,5 @@
 // How readNumber reads numbers through InputFile: one table of input bytes and expected reads.
-#include "TableBytes.h"
+#include "TableText.h"
 #include "TestFiles.h"
 #include "numbertable/NumberTable.h"
 
@@ -14,6 +14,8 @@
 
 namespace numbertable::test {
 namespace {
+
+using filedemo::test::TableBytes;
 
 using Read = std::optional<std::int32_t>; // nullopt: the read fails
 constexpr Read Fails = std::nullopt;

@@ -2,7 +2,7 @@
 // what a failed or abandoned save leaves, and what the named file keeps of itself (its links,
 // permission bits and owner), or where it is written in place instead.
 #include "InjectedFaults.h"
-#include "TableBytes.h"
+#include "TableText.h"
 #include "TestFiles.h"
 #include "numbertable/NumberTable.h"
 
@@ -29,6 +29,8 @@
 
 namespace numbertable::test {
 namespace {
+
+using filedemo::test::TableBytes;
 
 constexpr const char* OldContent = "old content\r\n";
 

@@ -1,5 +1,5 @@
 // Writing a table through OutputFile: exact bytes, truncation, per-row flushing, Unicode names.
-#include "TableBytes.h"
+#include "TableText.h"
 #include "TestFiles.h"
 #include "numbertable/NumberTable.h"
 
@@ -11,6 +11,8 @@
 
 namespace numbertable::test {
 namespace {
+
+using filedemo::test::TableBytes;
 
 class TableFile : public ::testing::Test {
 protected:

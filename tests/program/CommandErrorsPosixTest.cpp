@@ -199,7 +199,7 @@ TEST_F(CommandErrorsPosix, OpenOfFilesThatCannotBeReadEndsWithoutWaiting) {
             OpenFrom(c.name);
             std::vector<std::string> expected{"my note"};
             if (c.reason == nullptr) {
-                expected.insert(expected.end(), LinesPerOpen, Sentence(7, 8, 9));
+                expected.insert(expected.end(), RowsPerTable, Sentence(7, 8, 9));
             }
             return static_cast<int>(MemoLines() == expected ? Ran : StateChanged);
         });

@@ -53,7 +53,7 @@ TEST_P(FileNames, SaveAndOpenUseTheChosenName) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),
               1);
-    EXPECT_EQ(MemoLines(), Rows(1, 17));
+    EXPECT_EQ(MemoLines(), TableSentences());
     EXPECT_EQ(ErrorMessages(), std::vector<std::string>());
 }
 

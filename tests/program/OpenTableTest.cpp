@@ -29,11 +29,11 @@ void PrintTo(const OpenCase& c, std::ostream* out) {
 std::vector<OpenCase> OpenCases() {
     const std::string table(TableBytes);
     return {
-        {"SavedTable", table, Rows(1, 17)},
+        {"SavedTable", table, TableSentences()},
         // The values are shown as read; nothing checks that they belong together.
         {"ValuesShownAsRead", "4 15 70\r\n" + RowBytes(2, 17),
          OneOpen({{Sentence(4, 15, 70)}, Rows(2, 17)})},
-        {"MoreThan17RowsReadsTheFirst51Numbers", RowBytes(1, 20), Rows(1, 17)},
+        {"MoreThan17RowsReadsTheFirst51Numbers", RowBytes(1, 20), TableSentences()},
         {"Rows1To5Only", RowBytes(1, 5), OneOpen({Rows(1, 5)})},
         // The cube of row 4 stays when row 5 ends early.
         {"EndsAfterSquareOfRow5", RowBytes(1, 4) + "5 25",
@@ -47,8 +47,8 @@ std::vector<OpenCase> OpenCases() {
         // After the first failed read nothing more is read: the 8 stays unread.
         {"FailedReadKeepsTheValues", "1 1 1\r\n2 x 8\r\n",
          OneOpen({{Sentence(1, 1, 1), Sentence(2, 1, 1)}})},
-        {"SameFileTwiceAddsItsSentencesAgain", table, Rows(1, 17), table},
-        {"KeepsWhatTheUserTyped", table, Rows(1, 17), std::nullopt, "my note"},
+        {"SameFileTwiceAddsItsSentencesAgain", table, TableSentences(), table},
+        {"KeepsWhatTheUserTyped", table, TableSentences(), std::nullopt, "my note"},
     };
 }
 

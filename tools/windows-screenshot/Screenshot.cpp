@@ -2,7 +2,7 @@
 // screen, waits until the picture has been taken (the second file appears), then closes it.
 // Usage: filedemo_screenshot.exe <frame.txt> <taken-flag-file>
 #include "Driver.h"
-#include "numbertable/TableBytes.h"
+#include "TableText.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -34,7 +34,7 @@ int wmain(int argc, wchar_t** argv) {
     try {
         TempFolder folder;
         const auto table = folder.Path() / L"table.txt";
-        WriteFileBytes(table, numbertable::test::TableBytes);
+        WriteFileBytes(table, filedemo::test::TableBytes);
         FileDemo program;
         program.Open(table.wstring());
         // The start of the text in view. (Wine, drawing the frame itself, leaves the caption

@@ -31,7 +31,7 @@ TEST_F(ProgramWindowTest, PictureAfterOneOpenShowsTheSentences) {
         Click(OpenButton());
         ASSERT_EQ(watcher.Handled(), 2);
     }
-    ASSERT_TRUE(WaitForMemoLines(17));
+    ASSERT_TRUE(WaitForMemoLines(RowsPerTable));
     EXPECT_TRUE(Memo().verticalScrollBar()->isVisible());
 
     const QImage picture = window_->grab().toImage();

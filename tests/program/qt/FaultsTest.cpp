@@ -207,7 +207,7 @@ TEST_F(ProgramWindowTest, OpenOfAFileThatKeepsGrowingEnds) {
         EXPECT_EQ(watcher.Handled(), 1);
         EXPECT_LT(faults.ReadCalls(), 1000U);
     }
-    ASSERT_TRUE(WaitForMemoLines(LinesPerOpen));
+    ASSERT_TRUE(WaitForMemoLines(RowsPerTable));
     EXPECT_EQ(Memo().document()->findBlockByNumber(16).text().toStdString(), Sentence(5, 25, 125));
 }
 
@@ -246,7 +246,7 @@ TEST_F(ProgramWindowTest, OpenOfATerminalDoesNotWait) {
     if (!hungUp) {
         ::close(controller);
     }
-    EXPECT_TRUE(WaitForMemoLines(LinesPerOpen));
+    EXPECT_TRUE(WaitForMemoLines(RowsPerTable));
 }
 
 TEST_F(ProgramWindowTest, AnErrorAboutALongPathFitsOnTheScreen) {

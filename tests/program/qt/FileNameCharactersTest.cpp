@@ -84,7 +84,7 @@ TEST_P(NameWithAQuote, IsTheOneFileUsed) {
         EXPECT_EQ(ReadBytes(dir_.path() / chosen), TableBytes);
         EXPECT_EQ(Form1->SaveDialog1->FileName, UnicodeString((dir_.path() / chosen).u16string()));
     } else {
-        ASSERT_TRUE(WaitForMemoLines(17));
+        ASSERT_TRUE(WaitForMemoLines(RowsPerTable));
         EXPECT_EQ(Memo().toPlainText(), OpenedTableText(1));
     }
 }
@@ -162,7 +162,7 @@ TEST_F(ProgramWindowTest, NameWithAReplacementCharacterOfItsOwnOpens) {
         Click(OpenButton());
         ExpectPlayedOut(watcher, 1);
     }
-    ASSERT_TRUE(WaitForMemoLines(17));
+    ASSERT_TRUE(WaitForMemoLines(RowsPerTable));
     EXPECT_EQ(Memo().toPlainText(), OpenedTableText(1));
 }
 

@@ -18,7 +18,7 @@ using components::backend::FileDialogRequest;
 
 TEST_F(ProgramWindowTest, TwoThousandOpensLeaveEveryLineInTheMemo) {
     constexpr int opens = 2'000;
-    constexpr int lines = opens * static_cast<int>(LinesPerOpen);
+    constexpr int lines = opens * static_cast<int>(RowsPerTable);
     WriteBytes(File("table.txt"), TableBytes);
     int asked = 0;
     const components::qt::ScopedFileDialogAnswerer answerer(
@@ -31,14 +31,15 @@ TEST_F(ProgramWindowTest, TwoThousandOpensLeaveEveryLineInTheMemo) {
     for (int open = 1; open <= opens; ++open) {
         Click(OpenButton());
         // As between a user's clicks, the event loop runs: the lines reach the widget.
-        ASSERT_TRUE(WaitForMemoLines(open * static_cast<int>(LinesPerOpen))) << "Open " << open;
+        ASSERT_TRUE(WaitForMemoLines(static_cast<std::size_t>(open) * RowsPerTable))
+            << "Open " << open;
     }
 
     EXPECT_EQ(asked, opens);
-    const std::vector<std::string> table = Rows(1, static_cast<std::int64_t>(LinesPerOpen));
+    const std::vector<std::string> table = TableSentences();
     ASSERT_EQ(Form1->Memo1->Lines->Count(), lines);
     for (int i = 0; i < lines; ++i) {
-        const std::string& expected = table[static_cast<std::size_t>(i) % LinesPerOpen];
+        const std::string& expected = table[static_cast<std::size_t>(i) % RowsPerTable];
         ASSERT_EQ(Form1->Memo1->Lines->Strings(i).ToUtf8(), expected) << "line " << i;
     }
     // The widget's own text: one paragraph per line, and the empty one the caret waits in.

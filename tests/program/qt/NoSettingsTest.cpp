@@ -49,7 +49,7 @@ TEST_F(NoSettingsTest, ASessionLeavesTheHomeAndConfigurationFoldersEmpty) {
         const ModalWatcher watcher({ChooseFile(path), ChooseFile(path), CancelFileDialog()});
         Click(SaveButton());
         Click(OpenButton());
-        ASSERT_TRUE(WaitForMemoLines(17));
+        ASSERT_TRUE(WaitForMemoLines(RowsPerTable));
         Click(OpenButton());
         EXPECT_EQ(watcher.Handled(), 3);
     }

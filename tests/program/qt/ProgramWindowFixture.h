@@ -28,7 +28,7 @@ namespace filedemo::test {
 // each line ended by a line break.
 inline QString OpenedTableText(int opens) {
     QString once;
-    for (const std::string& sentence : Rows(1, static_cast<std::int64_t>(LinesPerOpen))) {
+    for (const std::string& sentence : TableSentences()) {
         once += QString::fromStdString(sentence) + QLatin1Char('\n');
     }
     return once.repeated(opens);
@@ -74,8 +74,10 @@ protected:
     static void Click(QPushButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
 
     // Waits until the memo widget holds `lines` lines (each ended by a paragraph break).
-    static bool WaitForMemoLines(int lines) {
-        return qttest::WaitFor([lines] { return Memo().document()->blockCount() == lines + 1; });
+    static bool WaitForMemoLines(std::size_t lines) {
+        return qttest::WaitFor([lines] {
+            return static_cast<std::size_t>(Memo().document()->blockCount()) == lines + 1;
+        });
     }
 
     // A file in the test's folder.

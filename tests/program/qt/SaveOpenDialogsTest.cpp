@@ -84,7 +84,8 @@ TEST_F(ProgramWindowTest, OpenShowsTheSavedTableAndEachDialogOffersItsLastName) 
         Click(SaveButton());
         Click(SaveButton());
         Click(OpenButton());
-        ASSERT_TRUE(WaitForMemoLines(17)); // the event loop puts the lines into the widget
+        ASSERT_TRUE(
+            WaitForMemoLines(RowsPerTable)); // the event loop puts the lines into the widget
         Click(OpenButton());
         ExpectPlayedOut(watcher, 4);
     }

@@ -106,7 +106,7 @@ TEST_F(GermanUserTest, SaveDialogAndItsQuestionSpeakGermanAndTheMemoStaysAsItIs)
     EXPECT_EQ(question.buttons, (std::vector<std::string>{"&Ja", "&Nein"}));
 
     EXPECT_EQ(ReadBytes(File("table.txt")), TableBytes);
-    ASSERT_TRUE(WaitForMemoLines(17));
+    ASSERT_TRUE(WaitForMemoLines(RowsPerTable));
     EXPECT_EQ(Memo().toPlainText(), OpenedTableText(1));
 }
 

@@ -2,7 +2,7 @@
 // created: the test hides the COM dialogs' class registrations while it runs.
 #include "Driver.h"
 #include "FileNamePattern.h"
-#include "numbertable/TableBytes.h"
+#include "TableText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace driver {
 namespace {
 
-using numbertable::test::TableBytes;
+using filedemo::test::TableBytes;
 
 // Moves the registrations of CLSID_FileOpenDialog and CLSID_FileSaveDialog aside (to the
 // current user's key), so that CoCreateInstance fails; puts them back when destroyed. Both

@@ -4,7 +4,7 @@
 #include "Driver.h"
 #include "FileNamePattern.h"
 #include "MemoText.h"
-#include "numbertable/TableBytes.h"
+#include "TableText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace driver {
 namespace {
 
-using numbertable::test::TableBytes;
+using filedemo::test::TableBytes;
 
 // The resolution of the desktop that the test run started this test on: see
 // scripts/wine-emulator.sh.
@@ -255,7 +255,7 @@ TEST_F(FileDemoTest, OpenEndsWithTheLastLineInView) {
     ::SendMessageW(program.Memo(), EM_SCROLLCARET, 0, 0);
     ASSERT_FALSE(LastLineInView(program.Memo())) << "the memo shows all of its 34 lines at once";
     program.Open(L"");
-    ASSERT_EQ(Lines(TextOf(program.Memo())).size(), 3U * RowCount);
+    ASSERT_EQ(Lines(TextOf(program.Memo())).size(), 3U * RowsPerTable);
     EXPECT_TRUE(LastLineInView(program.Memo()));
     EXPECT_EQ(program.Close(), 0U);
 }
@@ -424,7 +424,7 @@ TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
 
     program.Open(table_.wstring());
     const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
-    ASSERT_EQ(lines.size(), FillerLines + RowCount);
+    ASSERT_EQ(lines.size(), FillerLines + RowsPerTable);
     for (std::size_t i = 0; i < FillerLines; ++i) {
         ASSERT_EQ(lines[i], filler) << "line " << i;
     }

@@ -1,7 +1,7 @@
 // filedemo.exe against what is no disk file (NUL, a pipe, the console) and against a Save that
 // cannot finish: an error box with the system's reason, and the old file as it was.
 #include "Driver.h"
-#include "numbertable/TableBytes.h"
+#include "TableText.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_F(FileFaultsTest, WhatIsNoDiskFileIsRefused) {
     EXPECT_EQ(TextOf(program.Memo()), L"");
     EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
     program.Save(table_.wstring());
-    EXPECT_EQ(ReadFileBytes(table_), numbertable::test::TableBytes);
+    EXPECT_EQ(ReadFileBytes(table_), filedemo::test::TableBytes);
     EXPECT_EQ(program.Close(), 0U);
 }
 

@@ -4,7 +4,7 @@
 
 #include "Driver.h"
 #include "MemoText.h"
-#include "numbertable/TableBytes.h"
+#include "TableText.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ inline void ExpectPatternKeepsEachDialogOpen(FileDemo& program, const std::files
         WaitUntilGone(dialog);
         program.WaitUntilIdle();
     }
-    EXPECT_EQ(ReadFileBytes(table), numbertable::test::TableBytes);
+    EXPECT_EQ(ReadFileBytes(table), filedemo::test::TableBytes);
     EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
 }
 

@@ -2,7 +2,7 @@
 // one running filedemo.exe, and every line still in the memo. `make soak` runs it.
 #include "Driver.h"
 #include "MemoText.h"
-#include "numbertable/TableBytes.h"
+#include "TableText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +14,20 @@ namespace {
 
 TEST(ManyOpensTest, TwoHundredOpensKeepAllLines) {
     // 3,400 lines, about 110,000 characters.
-    constexpr int Opens = 200;
+    constexpr std::size_t Opens = 200;
     TempFolder folder;
     const auto table = folder.Path() / L"table.txt";
-    WriteFileBytes(table, numbertable::test::TableBytes);
+    WriteFileBytes(table, filedemo::test::TableBytes);
     FileDemo program;
     program.Open(table.wstring());
-    for (int i = 1; i < Opens; ++i) {
+    for (std::size_t i = 1; i < Opens; ++i) {
         program.Open(L""); // the dialog starts with the file opened last
     }
     const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
-    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Opens * RowCount));
+    ASSERT_EQ(lines.size(), Opens * RowsPerTable);
     const std::vector<std::wstring> sentences = TableSentences();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(lines[i], sentences[i % RowCount]) << "line " << i;
+        ASSERT_EQ(lines[i], sentences[i % RowsPerTable]) << "line " << i;
     }
     EXPECT_EQ(program.Close(), 0U);
 }

@@ -1,19 +1,22 @@
-// The memo's text as lines, and the sentences that one Open of the table adds to it.
+// The memo's text as lines, and the sentences that one Open of the table adds to it, as the
+// memo's UTF-16 text.
 #pragma once
+
+#include "TableText.h"
 
 #include <string>
 #include <vector>
 
 namespace driver {
 
-inline constexpr int RowCount = 17;
+using filedemo::test::RowsPerTable;
+using filedemo::test::TableBytes;
 
-// "3 squared is 9.  3 cubed is 27." for n = 1..17, as the memo shows a table's rows.
+// The sentences of one Open of the table, as the memo shows them.
 inline std::vector<std::wstring> TableSentences() {
     std::vector<std::wstring> sentences;
-    for (int n = 1; n <= RowCount; ++n) {
-        sentences.push_back(std::to_wstring(n) + L" squared is " + std::to_wstring(n * n) + L".  " +
-                            std::to_wstring(n) + L" cubed is " + std::to_wstring(n * n * n) + L".");
+    for (const std::string& sentence : filedemo::test::TableSentences()) {
+        sentences.emplace_back(sentence.begin(), sentence.end()); // ASCII
     }
     return sentences;
 }
