@@ -216,13 +216,13 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) no
         return 1;
     case WM_ACTIVATE:
         OnActivate(wParam);
-        if (LOWORD(wParam) != WA_INACTIVE && lastFocus_ != nullptr) {
+        if (LOWORD(wParam) != WA_INACTIVE && LastFocus() != nullptr) {
             return 0; // the focus went back to the control that had it
         }
         break;
     case WM_SETFOCUS:
-        if (lastFocus_ != nullptr && ::IsWindow(lastFocus_) != FALSE) {
-            ::SetFocus(lastFocus_);
+        if (const HWND control = LastFocus(); control != nullptr) {
+            ::SetFocus(control);
             return 0;
         }
         break;
@@ -243,7 +243,7 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) no
     case WM_NCDESTROY:
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         window_ = nullptr;
-        lastFocus_ = nullptr;
+        lastFocusId_ = 0;
         break;
     default:
         break;
@@ -272,16 +272,16 @@ void FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) noexcept {
 void FormWindow::OnActivate(WPARAM wParam) noexcept {
     if (LOWORD(wParam) == WA_INACTIVE) {
         const HWND focus = ::GetFocus();
-        if (focus != nullptr && ::IsChild(window_, focus) != FALSE) {
-            lastFocus_ = focus;
+        if (focus != nullptr && ::GetParent(focus) == window_) {
+            lastFocusId_ = ::GetDlgCtrlID(focus);
         }
-    } else if (lastFocus_ != nullptr) {
-        if (::IsWindow(lastFocus_) != FALSE && ::IsChild(window_, lastFocus_) != FALSE) {
-            ::SetFocus(lastFocus_);
-        } else {
-            lastFocus_ = nullptr;
-        }
+    } else if (const HWND control = LastFocus(); control != nullptr) {
+        ::SetFocus(control);
     }
+}
+
+HWND FormWindow::LastFocus() const noexcept {
+    return lastFocusId_ != 0 ? ::GetDlgItem(window_, lastFocusId_) : nullptr;
 }
 
 void FormWindow::PaintBackground(HDC dc) const noexcept {

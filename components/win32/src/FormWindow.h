@@ -48,6 +48,8 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void OnCommand(WPARAM wParam, LPARAM lParam) noexcept;
     void OnActivate(WPARAM wParam) noexcept;
+    // The window of the control that had the focus when the form lost it, or null.
+    [[nodiscard]] HWND LastFocus() const noexcept;
     void PaintBackground(HDC dc) const noexcept;
     void ReleaseBackground() noexcept;
 
@@ -57,7 +59,9 @@ private:
     int textHeight_ = 0;
     HBRUSH background_ = nullptr;
     bool ownsBackground_ = false;
-    HWND lastFocus_ = nullptr; // the control that had the focus when the form lost it
+    // The id of the control that had the focus when the form lost it, or 0: the id, not the
+    // window, as a control whose window is made anew (new scroll bars) keeps its id.
+    int lastFocusId_ = 0;
     std::map<int, std::function<void()>> commands_;
     int nextControlId_ = 100;
 };
