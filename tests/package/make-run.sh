@@ -9,12 +9,9 @@ set -euo pipefail
 source_dir=${1:?usage: make-run.sh SOURCE_DIR XWINDOW_TOOL}
 xwindow=${2:?}
 
-for tool in Xvfb make readelf; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
+# shellcheck source=../script-helpers.sh
+source "$source_dir/tests/script-helpers.sh"
+require_tools Xvfb make readelf
 
 # shellcheck source=../program/x11/virtual-display.sh
 source "$source_dir/tests/program/x11/virtual-display.sh"

@@ -11,12 +11,9 @@ program=${1:?usage: wayland-window.sh PROGRAM APPLICATION_ID}
 application_id=${2:?}
 caption="File Save and File Open Demonstration"
 
-for tool in weston; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
+# shellcheck source=../script-helpers.sh
+source "$(dirname "$0")/../script-helpers.sh"
+require_tools weston
 
 work=$(mktemp -d)
 weston_pid=""
@@ -38,16 +35,6 @@ fail() {
         [ -s "$work/$log.log" ] && { echo "--- $log.log (end):" >&2; tail -n 20 "$work/$log.log" >&2; }
     done
     exit 1
-}
-
-# wait_for WHAT COMMAND...: until COMMAND succeeds, for at most 30 seconds.
-wait_for() {
-    local what=$1 deadline=$((SECONDS + 30))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
 }
 
 mkdir -m 700 "$work/runtime"

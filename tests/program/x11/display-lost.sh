@@ -8,12 +8,9 @@ set -euo pipefail
 program=${1:?usage: display-lost.sh PROGRAM XWINDOW_TOOL}
 xwindow=${2:?}
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
+# shellcheck source=../../script-helpers.sh
+source "$(dirname "$0")/../../script-helpers.sh"
+require_tools Xvfb xdotool
 
 # shellcheck source=virtual-display.sh
 source "$(dirname "$0")/virtual-display.sh"
@@ -34,16 +31,6 @@ fail() {
     echo "error: $*" >&2
     [ -s "$work/stderr" ] && { echo "--- the program's stderr:" >&2; cat "$work/stderr" >&2; }
     exit 1
-}
-
-# wait_for WHAT COMMAND...: until COMMAND succeeds, for at most 30 seconds.
-wait_for() {
-    local what=$1 deadline=$((SECONDS + 30))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "timed out waiting for $what"
-        sleep 0.05
-    done
 }
 
 save_dialog_shown() {

@@ -11,12 +11,9 @@ output=${3:?}
 shift 3
 expected_size=394x299
 
-for tool in Xvfb import identify compare; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
+# shellcheck source=../../script-helpers.sh
+source "$(dirname "$0")/../../script-helpers.sh"
+require_tools Xvfb import identify compare
 
 # shellcheck source=virtual-display.sh
 source "$(dirname "$0")/virtual-display.sh"
