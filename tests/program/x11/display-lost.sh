@@ -34,7 +34,7 @@ fail() {
 }
 
 save_dialog_shown() {
-    xdotool search --onlyvisible --pid "$program_pid" --name '^The CAPTION of the Save Dialog$' \
+    xdotool search --all --onlyvisible --pid "$program_pid" --name '^The CAPTION of the Save Dialog$' \
         >/dev/null 2>&1
 }
 

@@ -1,3 +1,4 @@
+// Notification: GoogleTest's wait for a signal from another thread, as a Windows event.
 #include "Notification.h"
 
 #include <cstdlib>
