@@ -12,20 +12,26 @@ JOBS ?= $(shell nproc)
 
 all: build
 
+# Each target installs the Debian packages that it needs (scripts/install-deps.sh names the
+# groups); `make deps` installs what `make test` needs.
+DEPS = scripts/install-deps.sh
+
 deps:
-	@scripts/install-deps.sh
+	@$(DEPS) run tests windows packages
 
 # The dev build runs under AddressSanitizer and UndefinedBehaviorSanitizer: every Linux test
 # runs with them. UBSan's null and alignment checks are off: AddressSanitizer already stops at
 # a null dereference, no code here reads bytes through a wider pointer type, and the two make
 # compiling a third slower.
-build: deps
+build:
+	@$(DEPS) run tests
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 
 # The program as a user gets it: the Debian package's build (optimised, Debian's flags, no
 # sanitizers), not the sanitized dev build that the tests use.
-run: deps
+run:
+	@$(DEPS) run
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS) --target filedemo
 	@scripts/run.sh build/package/src/filedemo
@@ -45,7 +51,8 @@ soak: build build-windows
 # Windows: the 32-bit release program (build/win32) and the 64-bit one (build/win64), each with
 # its tests, which run under Wine. Cross builds run the build machine's formconv, from the dev
 # build.
-formconv-host: deps
+formconv-host:
+	@$(DEPS) run tests windows
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS) --target formconv
 
@@ -75,6 +82,7 @@ screenshot-windows: build-windows
 # The packages, in dist/: the Debian package (build/package: Debian's hardening flags, CPack)
 # and the zips of the 32- and 64-bit Windows programs (build/win32, build/win64).
 package: formconv-host
+	@$(DEPS) packages
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
 	cmake --build --preset package --target deb
@@ -94,22 +102,26 @@ check-reproducible: package
 
 # Runs each fuzz target for a bounded time (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	@$(DEPS) run fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	@scripts/fuzz.sh build/fuzz/fuzz $(FUZZ_SECONDS)
 
-bench: deps
+bench:
+	@$(DEPS) run bench
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	@scripts/bench.sh build/release
 
 format:
+	@$(DEPS) format
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # clang-tidy over the project's own sources that the dev build compiles, not generated ones,
 # each file on its own (the tidy preset only configures).
-tidy: deps
+tidy:
+	@$(DEPS) run tidy
 	cmake --preset tidy
 	run-clang-tidy -p build/tidy -quiet -j $(JOBS) '^$(CURDIR)/(src|components|tools|tests|bench|fuzz)/'
 

@@ -1,25 +1,61 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, only those missing.
-# Idempotent: a machine that has everything is left alone and apt-get is not called.
+# Installs the Debian packages that a make target needs, only those missing, without the
+# packages that they merely recommend. Idempotent: a machine that has everything is left alone
+# and apt-get is not called.
+#
+# Usage: scripts/install-deps.sh GROUP...
+#   run       building the program as the Debian package has it, and starting it (make run)
+#   tests     the Linux tests: the dev build with its test programs, virtual displays
+#   windows   the Windows programs: cross compilers, and Wine to run them
+#   packages  making and checking the Debian package and the Windows installers
+#   fuzz, tidy, bench, format   the tools of those targets
+# The Makefile names the groups of each target; `make test` takes run, tests, windows, packages.
 set -euo pipefail
 
-packages=(
-    # build
-    cmake make g++ pkg-config ninja-build libutfcpp-dev
-    # tests, benchmarks, fuzzing and static checks
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
-    # Linux back end, its tests under a virtual display, and the screenshots; Qt's own
-    # translations, and the C library's locale tools to make a German locale for their test
-    qt6-base-dev libx11-dev xvfb xauth xdotool imagemagick qt6-translations-l10n locales
-    # Windows back end: cross compilers (the -win32 ones, without a threading runtime), and
-    # Wine to run both builds (wine32 is the 32-bit loader, an i386 package)
+group_run=(
+    # the compiler and build tools; the program's libraries
+    cmake make g++ pkg-config ninja-build libutfcpp-dev qt6-base-dev
+    # configuring the package build: Debian's build flags, the icons, the package tests
+    dpkg-dev imagemagick python3 libx11-dev
+)
+group_tests=(
+    libgtest-dev libgmock-dev
+    # virtual displays and the tools that drive and read them
+    xvfb xauth xdotool
+    # Qt's own translations, and the C library's locale tools to make a German locale for them
+    qt6-translations-l10n locales
+)
+group_windows=(
+    # cross compilers: the -win32 ones, without a threading runtime that needs Windows Vista
     g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-i686
     binutils-mingw-w64-x86-64
-    wine64 wine32:i386 fonts-wine python3
-    # packages: the Debian package's tools and validators, the Wayland and screen reader tests
-    dpkg-dev file lintian desktop-file-utils appstream weston qt6-wayland
-    at-spi2-core python3-pyatspi dbus x11-utils
+    # Wine runs both builds; wine32 is its 32-bit loader, an i386 package
+    wine64 wine32:i386 fonts-wine
 )
+group_packages=(
+    # the Debian package's tools and validators; the Windows installers
+    dpkg-dev file lintian desktop-file-utils appstream wixl
+    # the unpacked program on Wayland and driven over the accessibility bus
+    weston qt6-wayland at-spi2-core python3-pyatspi dbus x11-utils
+)
+group_fuzz=(clang libclang-rt-14-dev)
+group_tidy=(clang-tidy libgtest-dev libgmock-dev)
+group_bench=(libbenchmark-dev xvfb)
+group_format=(clang-format)
+
+if [ $# -eq 0 ]; then
+    echo "usage: $0 GROUP... (run, tests, windows, packages, fuzz, tidy, bench, format)" >&2
+    exit 2
+fi
+packages=()
+for group in "$@"; do
+    list="group_$group[@]"
+    if ! declare -p "group_$group" >/dev/null 2>&1; then
+        echo "error: no package group \"$group\"" >&2
+        exit 2
+    fi
+    packages+=("${!list}")
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,6 +64,7 @@ for p in "${packages[@]}"; do
     fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 echo "Installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
@@ -40,10 +77,12 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 # i386 packages come once the architecture is added (the update below then lists them).
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+    ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo[@]}" dpkg --add-architecture i386
 fi
-if ! "${sudo[@]}" apt-get update -qq || ! "${sudo[@]}" apt-get install -y -qq "${missing[@]}"; then
+if ! "${sudo[@]}" apt-get update -qq ||
+    ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
     echo "error: apt-get could not install: ${missing[*]}" >&2
     exit 1
 fi
