@@ -81,8 +81,9 @@ if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
     ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo[@]}" dpkg --add-architecture i386
 fi
-if ! "${sudo[@]}" apt-get update -qq ||
-    ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+# Another apt-get (an unattended upgrade, another checkout's set-up) is waited for.
+apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
+if ! "${apt[@]}" update -qq || ! "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"; then
     echo "error: apt-get could not install: ${missing[*]}" >&2
     exit 1
 fi
