@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -26,12 +26,12 @@ std::filesystem::path newFileName(const std::filesystem::path& target) {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     const std::uint32_t number = static_cast<std::uint32_t>(ticks) ^ (++counter * 0x9E3779B9U);
 
-    std::array<char, 10> name{'.', '~', '0', '0', '0', '0', '0', '0', '0', '0'};
-    char* const digits = name.data() + 2;
-    const auto end = std::to_chars(digits, name.data() + name.size(), number, 16).ptr;
-    // Leading zeros keep the length.
-    std::rotate(digits, end, name.data() + name.size());
-    return target.parent_path() / std::string_view(name.data(), name.size());
+    constexpr std::string_view Digits = "0123456789abcdef";
+    std::string name = ".~";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        name += Digits[(number >> static_cast<unsigned>(shift)) & 0xFU];
+    }
+    return target.parent_path() / name;
 }
 
 } // namespace

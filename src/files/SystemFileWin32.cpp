@@ -94,6 +94,29 @@ DWORD replaceFlags(const std::filesystem::path& target) {
     return (features & FILE_PERSISTENT_ACLS) != 0 ? 0 : REPLACEFILE_IGNORE_MERGE_ERRORS;
 }
 
+// Puts the new file in the target's place: ERROR_SUCCESS, or why not. Whether the old file may
+// be deleted now (another program may hold it without sharing that) is asked first: some
+// implementations of ReplaceFileW leave a file of their own behind when they find it out.
+DWORD moveOnce(const std::filesystem::path& newFile, const std::filesystem::path& target,
+               bool replacing, DWORD flags) {
+    if (!replacing) {
+        return ::MoveFileExW(newFile.c_str(), target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE
+                   ? ERROR_SUCCESS
+                   : ::GetLastError();
+    }
+    const HANDLE old = ::CreateFileW(target.c_str(), DELETE, Sharing, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (old == INVALID_HANDLE_VALUE) {
+        return ::GetLastError();
+    }
+    ::CloseHandle(old);
+    return ::ReplaceFileW(target.c_str(), newFile.c_str(), nullptr, flags, nullptr, nullptr) !=
+                   FALSE
+               ? ERROR_SUCCESS
+               : ::GetLastError();
+}
+
 // The new file shows as the old one did, or, in place of no file, as any new file: it was
 // hidden only while it was new.
 void showAsReplaced(const std::filesystem::path& newFile, DWORD oldAttributes) {
@@ -103,7 +126,7 @@ void showAsReplaced(const std::filesystem::path& newFile, DWORD oldAttributes) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         attributes = ::GetFileAttributesW(newFile.c_str());
         attributes =
-            attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & ~FILE_ATTRIBUTE_HIDDEN;
+            attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN};
     }
     attributes &= Kept;
     ::SetFileAttributesW(newFile.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
@@ -231,15 +254,10 @@ Placed putInPlace(Handle& newFile, const std::filesystem::path& newFileName,
     constexpr int Tries = 5;
     DWORD wait = 20;
     for (int attempt = 1;; ++attempt) {
-        const BOOL done = replacing
-                              ? ::ReplaceFileW(target.c_str(), newFileName.c_str(), nullptr, flags,
-                                               nullptr, nullptr)
-                              : ::MoveFileExW(newFileName.c_str(), target.c_str(),
-                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (done != FALSE) {
+        const DWORD code = moveOnce(newFileName, target, replacing, flags);
+        if (code == ERROR_SUCCESS) {
             return Placed::Done;
         }
-        const DWORD code = ::GetLastError();
         if (!inUse(code)) {
             error = makeError(code);
             return Placed::Failed;
