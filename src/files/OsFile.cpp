@@ -17,8 +17,9 @@ namespace files {
 namespace {
 
 // A name for the new file in target's folder that differs from call to call: ".~1a2b3c4d".
-// Its length is fixed, so that it fits wherever the target's name fits: any file that can be
-// named can be saved safely. Hidden on POSIX systems by its dot (on Windows by an attribute).
+// Short, and of one length whatever the target's name, so that a target whose name is as long
+// as the system allows is saved safely too. Hidden on POSIX systems by its dot (on Windows by
+// an attribute).
 std::filesystem::path newFileName(const std::filesystem::path& target) {
     // Names only need to differ: the file is created only if the name is new, and a name that
     // another save took is followed by the next one.
@@ -58,8 +59,7 @@ bool OsFile::openForWriting(const std::filesystem::path& name) {
             bool nameTaken = false;
             const Handle handle = system::createNewFile(newFile, target, nameTaken);
             if (handle != NoHandle) {
-                std::error_code ignored;
-                system::close(target.existing, ignored);
+                closeHandle(target.existing);
                 handle_ = handle;
                 newFile_ = std::move(newFile);
                 return true;
