@@ -22,6 +22,8 @@ group_tests=(
     libgtest-dev libgmock-dev
     # virtual displays and the tools that drive and read them
     xvfb xauth xdotool
+    # watching a save's system calls
+    strace
     # Qt's own translations, and the C library's locale tools to make a German locale for them
     qt6-translations-l10n locales
 )

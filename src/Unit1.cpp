@@ -37,11 +37,12 @@ void TForm1::ButtonOpenClick(TObject* /*Sender*/) {
 
 namespace {
 
-// "Could not save "/home/ann/table.txt": Permission denied."
-Exception FileError(const char* action, const UnicodeString& fileName, std::error_code error) {
+// "Could not save "/home/ann/table.txt": Permission denied." and what became of the file.
+Exception FileError(const char* action, const UnicodeString& fileName, std::error_code error,
+                    const char* consequence = "") {
     const std::string reason = error ? error.message() : "Unknown error";
     return Exception(UnicodeString("Could not ") + action + " \"" + fileName +
-                     "\": " + UnicodeString(reason) + ".");
+                     "\": " + UnicodeString(reason) + "." + consequence);
 }
 
 } // namespace
@@ -60,7 +61,9 @@ void SaveTable() {
     }
     file.close();
     if (file.fail()) {
-        throw FileError("save", fileName, file.error());
+        // Written in place, the file is no longer what it was: nobody should take it for that.
+        throw FileError("save", fileName, file.error(),
+                        file.partlyWritten() ? " The file now holds only part of the table." : "");
     }
 }
 

@@ -18,10 +18,10 @@ inline constexpr std::int32_t RowCount = 17;
 // A file written in text mode: each '\n' inserted is stored as CR LF. The text goes to a new
 // file beside the named one, which a successful close() puts in the named file's place in one
 // step; if the stream is destroyed without that, or any write fails, the new file is removed
-// and the named file stays as it was. Where no such file can take its place (a device, a file
-// with other hard links, a folder in which no file can be made) the named file itself is
-// truncated and written. If it cannot be opened the stream is failed from the start, nothing
-// is ever written and close() fails.
+// and the named file stays as it was. Where no new file can take its place with all that the
+// named file is (see files::OsFile), the named file itself is truncated and written. If it
+// cannot be opened the stream is failed from the start, nothing is ever written and close()
+// fails.
 class OutputFile : public std::ostream {
 public:
     explicit OutputFile(const std::filesystem::path& name);
@@ -35,6 +35,9 @@ public:
     // caller can say why saving failed. Its message() is the system's phrase, in the user's
     // language, without a closing full stop.
     std::error_code error() const;
+    // Whether the save failed after the named file itself was truncated (it was written in
+    // place): it now holds only part of the new text, not its old contents.
+    bool partlyWritten() const;
 
 private:
     detail::TextOutputBuffer buffer_;
@@ -42,7 +45,8 @@ private:
 
 // A file read in text mode: every CR byte is dropped wherever it stands and the first Ctrl-Z
 // byte ends the input. The file must exist; otherwise the stream starts failed. A regular file
-// is read up to the size it had when it was opened; a device that has nothing to give ends
+// is read up to the size it had when it was opened (one that says it has none, as the files
+// of /proc do, up to files::OsFile::ZeroSizeReadLimit); a device that has nothing to give ends
 // the input. A read that the system fails turns the extraction's stream bad (badbit), with
 // the reason in error().
 class InputFile : public std::istream {

@@ -28,4 +28,8 @@ std::error_code OutputFile::error() const {
     return buffer_.error();
 }
 
+bool OutputFile::partlyWritten() const {
+    return buffer_.partlyWritten();
+}
+
 } // namespace numbertable

@@ -1,7 +1,7 @@
 // A stream buffer that writes a file in text mode: each '\n' is stored as CR LF.
 #pragma once
 
-#include "numbertable/OsFile.h"
+#include "files/OsFile.h"
 
 #include <array>
 #include <cstddef>
@@ -28,6 +28,8 @@ public:
     // failed, and then the old file stays as it was.
     bool close();
     std::error_code error() const { return file_.error(); }
+    // Whether a failed write changed the named file itself (see OsFile).
+    bool partlyWritten() const { return file_.partlyWritten(); }
 
 protected:
     int_type overflow(int_type ch) override;
@@ -40,7 +42,7 @@ private:
     static constexpr std::size_t Capacity = 1024;
     // The put area is the first half; flushing widens each LF to CR LF in place, into the rest.
     std::array<char, 2 * Capacity> buffer_{};
-    OsFile file_;
+    files::OsFile file_;
     bool failed_ = false;
 };
 

@@ -1,6 +1,6 @@
 // How readNumber reads numbers through InputFile: one table of input bytes and expected reads.
+#include "NumberTableTest.h"
 #include "TableText.h"
-#include "TestFiles.h"
 #include "numbertable/NumberTable.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Writing a table through OutputFile: exact bytes, truncation, per-row flushing, Unicode names.
+#include "NumberTableTest.h"
 #include "TableText.h"
-#include "TestFiles.h"
 #include "numbertable/NumberTable.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "ErrorMessage.h"
 #include "ProgramFixture.h"
 #include "TableText.h"
-#include "numbertable/ChildProcess.h"
+#include "files/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ template <typename Body> ChildReport RunInChild(Body body) {
     if (::pipe(pipeEnds.data()) != 0) {
         return {-1, {}};
     }
-    const int status = numbertable::test::exitStatusOfChild([&] {
+    const int status = files::test::exitStatusOfChild([&] {
         ::close(pipeEnds[0]);
         const int result = body();
         std::string text;
@@ -173,6 +173,30 @@ TEST_F(CommandErrorsPosix, SaveThatFailsPartWayShowsFileTooLargeAndKeepsTheOldFi
     EXPECT_EQ(ReadBytes(limited), oldContent);
     EXPECT_EQ(ReadBytes(later), TableBytes);
     EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"later.txt", "limited.txt"}));
+}
+
+// A file that no new file can replace (here one with a second name) is written in place: a
+// save that fails part-way has changed it, and the box says so after the system's reason.
+TEST_F(CommandErrorsPosix, SaveThatFailsPartWayInPlaceSaysTheFileHoldsPartOfTheTable) {
+    const auto limited = dir_.path() / "limited.txt";
+    WriteBytes(limited, "old content\r\n");
+    std::filesystem::create_hard_link(limited, dir_.path() / "second.txt");
+    constexpr rlim_t Limit = 100; // inside row 11
+
+    const ChildReport report = RunInChild([&] {
+        const rlimit small{Limit, Limit};
+        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &small) != 0) {
+            return static_cast<int>(CannotSetUp);
+        }
+        SaveTo(limited);
+        return static_cast<int>(Ran);
+    });
+
+    EXPECT_EQ(report.status, Ran);
+    EXPECT_EQ(report.messages,
+              std::vector<std::string>{CommandError(Command::Save, limited, "File too large") +
+                                       " The file now holds only part of the table."});
+    EXPECT_EQ(ReadBytes(limited), TableBytes.substr(0, Limit));
 }
 
 // Files that the system cannot read give their reason in the error box, as a file that cannot

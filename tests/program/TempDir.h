@@ -1,8 +1,8 @@
 // A fresh temporary directory per test, and whole-file byte access that bypasses the program:
-// the number table tests' helpers, under the names the program's tests use.
+// the file layer tests' helpers, under the names the program's tests use.
 #pragma once
 
-#include "numbertable/TestFiles.h"
+#include "files/TestFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,14 +12,14 @@
 
 namespace filedemo::test {
 
-using numbertable::test::TempDir;
+using files::test::TempDir;
 
 inline void WriteBytes(const std::filesystem::path& name, std::string_view bytes) {
-    numbertable::test::writeBytes(name, bytes);
+    files::test::writeBytes(name, bytes);
 }
 
 inline std::string ReadBytes(const std::filesystem::path& name) {
-    return numbertable::test::readBytes(name);
+    return files::test::readBytes(name);
 }
 
 // The names in the directory, sorted, to see that nothing was created or left behind.

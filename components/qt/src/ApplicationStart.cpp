@@ -68,6 +68,21 @@ void ReleaseHeldMessages() {
     HeldMessages().clear();
 }
 
+// Where Qt's messages go once the program runs.
+QtMessageHandler passOn = nullptr;
+
+// Qt's X11 platform says in a line of its own that the connection broke, just before it ends
+// the process: the program says that in its own words (EndIfTheDisplayWasLost), so it is the
+// one line a user reads.
+void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QLatin1String("The X11 connection broke"))) {
+        return;
+    }
+    if (passOn != nullptr) {
+        passOn(type, context, text);
+    }
+}
+
 // Qt's X11 platform, and Xlib beneath it, call exit() from inside the event loop when the
 // connection to the display breaks. exit() then destroys the static objects, the QApplication
 // and the forms with their windows among them, and tearing those down without a display
@@ -89,6 +104,7 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
     ReleaseHeldMessages();
+    passOn = qInstallMessageHandler(PassOnMessage);
     // Exit handlers run in the reverse order of their registration, interleaved with the
     // destructors of static objects: this one runs before those of every object that existed
     // before the application, the caller's included.

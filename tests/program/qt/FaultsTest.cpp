@@ -4,7 +4,7 @@
 // for one line on the screen.
 #include "FileDialogActions.h"
 #include "ProgramWindowFixture.h"
-#include "numbertable/InjectedFaults.h"
+#include "files/InjectedFaults.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -113,7 +113,7 @@ TEST_F(ProgramWindowTest, SaveWhoseWriteTakesNothingShowsAnErrorAndKeepsTheOldFi
     std::vector<qttest::ShownBox> question;
     {
         // Met 1,000 times at most, so that a retry without end shows as a Save that worked.
-        const auto faults = numbertable::test::InjectedFaults::Writes({0, {}, 1000});
+        const auto faults = files::test::InjectedFaults::Writes({0, {}, 1000});
         const ModalWatcher watcher(
             {ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes), ReadErrorBox(seen)});
         Click(SaveButton());
@@ -173,7 +173,7 @@ TEST_F(ProgramWindowTest, ReadErrorPartWayShowsTheReasonAfterTheRowsRead) {
     WriteBytes(File("table.txt"), bytes);
     SeenErrorBox seen;
     {
-        const auto faults = numbertable::test::InjectedFaults::Reads(
+        const auto faults = files::test::InjectedFaults::Reads(
             {4096, std::error_code(EIO, std::system_category())});
         const ModalWatcher watcher({ChooseFile(ToQString(File("table.txt"))), ReadErrorBox(seen)});
         Click(OpenButton());
@@ -194,7 +194,7 @@ TEST_F(ProgramWindowTest, OpenOfAFileThatKeepsGrowingEnds) {
     WriteBytes(File("table.txt"), RowBytes(1, 5));
     const std::string blankLines(4096, '\n');
     {
-        auto faults = numbertable::test::InjectedFaults::Reads({});
+        auto faults = files::test::InjectedFaults::Reads({});
         // Each read finds more blank lines after it; after 1,000 reads the other program
         // stops, so that a reader that follows the growth ends too.
         faults.BeforeEachRead([&] {

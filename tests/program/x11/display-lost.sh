@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # When the X server goes away under the running program, the program ends cleanly: exit code 1
-# and the line "filedemo: lost the connection to the display" on stderr, with no crash. Once
+# and the one line "filedemo: lost the connection to the display" on stderr, with no crash. Once
 # with only the main window, once with the save dialog open in front of it.
 # Usage: display-lost.sh PROGRAM XWINDOW_TOOL
 set -euo pipefail
@@ -64,11 +64,11 @@ run_case() {
     wait "$program_pid" || status=$?
     program_pid=""
     [ "$status" -eq 1 ] || fail "$name: the program ended with exit code $status, not 1"
-    grep -qx 'filedemo: lost the connection to the display' "$work/stderr" ||
-        fail "$name: no line on stderr says that the display was lost"
     if grep -Eq 'Sanitizer|SEGV|Segmentation|runtime error' "$work/stderr"; then
         fail "$name: the program crashed on its way out"
     fi
+    [ "$(cat "$work/stderr")" = 'filedemo: lost the connection to the display' ] ||
+        fail "$name: stderr is not the one line that says the display was lost"
     echo "ok $name: exit code 1; $(tr '\n' ' ' <"$work/stderr")"
 }
 

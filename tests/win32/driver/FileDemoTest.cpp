@@ -298,6 +298,9 @@ struct ErrorBoxCase {
     bool save; // Save over a file held open without sharing, or Open a missing file
     const wchar_t* verb;
     DWORD error; // what opening the file that way reports
+    // The reason as an English-speaking user reads it, on Windows and under Wine: written out,
+    // so that a fault in trimming the system's text cannot pass on both sides.
+    const wchar_t* english[2];
 };
 
 void PrintTo(const ErrorBoxCase& c, std::ostream* out) {
@@ -349,6 +352,8 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
     if (UserSpeaksRussian()) {
         EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](wchar_t ch) { return ch > 0x7F; }))
             << "the reason is not in Russian: " << Narrow(reason);
+    } else if (PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_ENGLISH) {
+        EXPECT_TRUE(reason == c.english[0] || reason == c.english[1]) << Narrow(reason);
     }
     FileDemo program;
     HANDLE held = INVALID_HANDLE_VALUE;
@@ -399,8 +404,19 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorBoxTest,
-    ::testing::Values(ErrorBoxCase{"SaveOverAFileInUse", true, L"save", ERROR_SHARING_VIOLATION},
-                      ErrorBoxCase{"OpenAMissingFile", false, L"open", ERROR_FILE_NOT_FOUND}),
+    ::testing::Values(
+        ErrorBoxCase{"SaveOverAFileInUse",
+                     true,
+                     L"save",
+                     ERROR_SHARING_VIOLATION,
+                     {L"The process cannot access the file because it is being used by another "
+                      L"process",
+                      L"Sharing violation"}},
+        ErrorBoxCase{"OpenAMissingFile",
+                     false,
+                     L"open",
+                     ERROR_FILE_NOT_FOUND,
+                     {L"The system cannot find the file specified", L"File not found"}}),
     [](const ::testing::TestParamInfo<ErrorBoxCase>& testInfo) {
         return std::string(testInfo.param.name);
     });

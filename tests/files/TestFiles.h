@@ -1,10 +1,9 @@
-// A temporary directory per test, whole-file byte access that bypasses the library, a
-// folder's listing, and the value that a failed read must leave in its target.
+// A temporary directory per test, whole-file byte access that bypasses the library, and a
+// folder's listing.
 #pragma once
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-namespace numbertable::test {
+namespace files::test {
 
 // A fresh directory under the system's temp directory, removed with everything in it.
 class TempDir {
@@ -25,11 +24,11 @@ public:
         // No mkdtemp: random names until one is new.
         std::random_device random;
         do {
-            path_ = std::filesystem::temp_directory_path() /
-                    ("numbertable-" + std::to_string(random()));
+            path_ =
+                std::filesystem::temp_directory_path() / ("files-test-" + std::to_string(random()));
         } while (!std::filesystem::create_directory(path_));
 #else
-        std::string name = (std::filesystem::temp_directory_path() / "numbertable-XXXXXX").string();
+        std::string name = (std::filesystem::temp_directory_path() / "files-test-XXXXXX").string();
         if (::mkdtemp(name.data()) == nullptr) {
             throw std::system_error(errno, std::generic_category(), "mkdtemp");
         }
@@ -72,7 +71,4 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     return names;
 }
 
-// No table holds it: a read that fails leaves its target at this value.
-inline constexpr std::int32_t Sentinel = -424242;
-
-} // namespace numbertable::test
+} // namespace files::test

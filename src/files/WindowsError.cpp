@@ -1,7 +1,7 @@
 // The Windows error category: FormatMessageW's text, converted from UTF-16 to UTF-8.
 #if defined(_WIN32)
 
-#include "numbertable/WindowsError.h"
+#include "files/WindowsError.h"
 #include "unicode/Utf.h"
 
 #include <string>
@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-namespace numbertable::detail {
+namespace files {
 
 namespace {
 
@@ -54,6 +54,6 @@ const std::error_category& windowsCategory() noexcept {
     return category;
 }
 
-} // namespace numbertable::detail
+} // namespace files
 
 #endif

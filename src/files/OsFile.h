@@ -1,4 +1,4 @@
-// The few operating-system file calls the text streams need; one implementation per platform.
+// A file of the operating system, opened to read it or to give it new contents.
 #pragma once
 
 #include <cstddef>
@@ -6,16 +6,17 @@
 #include <filesystem>
 #include <system_error>
 
-namespace numbertable::detail {
+namespace files {
 
 // An open file handle (a descriptor or a Windows HANDLE) that remembers its first error.
 //
 // A file opened for writing is, where it can be, a new file beside the one named: commit()
 // flushes it to the disk and puts it in place of the named file in one step, and closing it
 // in any other way removes it, so the named file is either as it was or holds everything
-// written. Where no such file can take the named one's place (a device, a file with other
-// hard links, a folder in which no file can be made), the named file itself is truncated and
-// written, as a plain open would.
+// written. The new file takes over what the old one was: its owner, group, permissions and
+// extended attributes on POSIX systems; its security, attributes, creation time and streams
+// on Windows. Where no new file can take the named one's place with all of that, the named
+// file itself is truncated and written, as a plain open would, and flushed on commit().
 class OsFile {
 public:
     OsFile() = default;
@@ -28,38 +29,58 @@ public:
     // would refuse them: missing rights, a read-only file, a folder, a pipe or a socket.
     bool openForWriting(const std::filesystem::path& name);
     // Opens an existing file for reading, shared with other readers and writers. A regular
-    // file is read up to the size it had when it was opened; a device that has nothing to
-    // give ends the input rather than waiting.
+    // file is read up to the size it had when it was opened, or, if it said it had none (as
+    // the files of /proc do), up to ZeroSizeReadLimit; a device that has nothing to give ends
+    // the input rather than waiting.
     bool openForReading(const std::filesystem::path& name);
-    bool isOpen() const { return handle_ != InvalidHandle; }
+    bool isOpen() const { return handle_ != NoHandle; }
 
     // Hands all bytes to the system, in one call unless the system takes fewer.
     bool writeAll(const char* data, std::size_t size);
     // Reads up to capacity bytes; 0 means the end of the input or an error (see error()).
     std::size_t readSome(char* data, std::size_t capacity);
-    // Ends a write that is complete: flushes a new file to the disk and puts it in place.
+    // Ends a write that is complete: flushes it to the disk and, for a new file, puts it in
+    // place of the named one. False with error() set if any of that, or an earlier write,
+    // failed.
     bool commit();
     // Closes without committing: a new file is removed, the named file stays as it was.
     bool close();
 
     std::error_code error() const { return error_; }
+    // Whether a write that failed had already changed the named file itself: the file was
+    // written in place, and holds only part of its new contents.
+    bool partlyWritten() const { return changedInPlace_ && error_; }
+
+    // How much a file that reports no size is read at most, so that one that never ends
+    // cannot hold its reader.
+    static constexpr std::uint64_t ZeroSizeReadLimit = std::uint64_t{1} << 20U;
 
 private:
+    using Handle = std::intptr_t;
+    // Both a failed open() and INVALID_HANDLE_VALUE are -1.
+    static constexpr Handle NoHandle = -1;
+    static constexpr std::uint64_t Unlimited = UINT64_MAX;
+
     void recordError(std::error_code code) {
         if (!error_) {
             error_ = code;
         }
     }
-    // Both a failed open() and INVALID_HANDLE_VALUE are -1.
-    static constexpr std::intptr_t InvalidHandle = -1;
-    static constexpr std::uint64_t Unlimited = UINT64_MAX;
-    std::intptr_t handle_ = InvalidHandle;
+    bool writeAllTo(Handle handle, const char* data, std::size_t size);
+    Handle openInPlace(Handle existing);
+    bool copyInPlace();
+    bool closeHandle(Handle& handle);
+
+    Handle handle_ = NoHandle;
     std::error_code error_;
-    // What may still be read: a regular file's size when it was opened.
+    // What may still be read.
     std::uint64_t unread_ = Unlimited;
-    // While a replacement is written: the file it replaces and the new file's own name.
+    // The file that gets the new contents: the named one, its symbolic links followed.
     std::filesystem::path target_;
-    std::filesystem::path replacement_;
+    // While a new file is written to take target_'s place: its name; empty when target_
+    // itself is written.
+    std::filesystem::path newFile_;
+    bool changedInPlace_ = false;
 };
 
 // The two system calls that move a file's bytes. Tests swap them for ones that fail in ways
@@ -78,8 +99,4 @@ struct ByteCalls {
 // The calls OsFile makes: the system's own unless a test has swapped them.
 ByteCalls& byteCalls();
 
-// A name for a new file in the same folder as target, made from its name and a number that
-// differs from call to call: ".table.txt.1a2b3c.tmp", hidden on POSIX systems.
-std::filesystem::path replacementName(const std::filesystem::path& target);
-
-} // namespace numbertable::detail
+} // namespace files

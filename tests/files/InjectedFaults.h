@@ -3,7 +3,7 @@
 // for the life of an InjectedFaults object. One at a time; not thread-safe.
 #pragma once
 
-#include "numbertable/OsFile.h"
+#include "files/OsFile.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-namespace numbertable::test {
+namespace files::test {
 
 // What a read or write call does once `after` bytes have passed: fails with `error`, or, with
 // no error, takes no bytes (a write) or gives none (a read). It does so `times` times, then
@@ -26,14 +26,14 @@ struct Fault {
 class InjectedFaults {
 public:
     InjectedFaults(Fault reads, Fault writes)
-        : reads_(reads), writes_(writes), system_(detail::byteCalls()) {
+        : reads_(reads), writes_(writes), system_(files::byteCalls()) {
         current_ = this;
-        detail::byteCalls() = {&read, &write};
+        files::byteCalls() = {&read, &write};
     }
     InjectedFaults(const InjectedFaults&) = delete;
     InjectedFaults& operator=(const InjectedFaults&) = delete;
     ~InjectedFaults() {
-        detail::byteCalls() = system_;
+        files::byteCalls() = system_;
         current_ = nullptr;
     }
 
@@ -97,7 +97,7 @@ private:
     static inline InjectedFaults* current_ = nullptr;
     Fault reads_;
     Fault writes_;
-    detail::ByteCalls system_;
+    files::ByteCalls system_;
     std::function<void()> beforeRead_;
     std::size_t bytesRead_ = 0;
     std::size_t bytesWritten_ = 0;
@@ -106,4 +106,4 @@ private:
     std::size_t faultsMet_ = 0;
 };
 
-} // namespace numbertable::test
+} // namespace files::test
