@@ -31,6 +31,8 @@ group_windows=(
     binutils-mingw-w64-x86-64
     # Wine runs both builds; wine32 is its 32-bit loader, an i386 package
     wine64 wine32:i386 fonts-wine
+    # their installers (.msi), which their tests install under Wine, and a reader for them
+    wixl msitools
 )
 group_packages=(
     # the Debian package's tools and validators; the Windows installers
