@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -33,8 +32,9 @@ const Package Newer{WindowsPath(FILEDEMO_NEWER_INSTALLER), FILEDEMO_NEWER_VERSIO
                     FILEDEMO_NEWER_PRODUCT_CODE};
 
 constexpr const wchar_t* UninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-// Where a package of this build's processor registers itself: 64-bit Windows keeps the 32-bit
-// programs' entries in the 32-bit view of the registry.
+// Where a package of this build's processor goes: 64-bit Windows keeps the 32-bit programs in
+// Program Files (x86) and their entries in the 32-bit view of the registry. (This test program
+// has the package's processor, and a 32-bit one sees that view unless told otherwise.)
 #ifdef _WIN64
 constexpr REGSAM RegistryView = KEY_WOW64_64KEY;
 constexpr int ProgramFilesFolder = CSIDL_PROGRAM_FILES;
