@@ -6,7 +6,7 @@
 # Usage: scripts/install-deps.sh GROUP...
 #   run       building the program as the Debian package has it, and starting it (make run)
 #   tests     the Linux tests: the dev build with its test programs, virtual displays
-#   windows   the Windows programs: cross compilers, and Wine to run them
+#   windows   the Windows programs: cross compilers, Wine to run them, their installers
 #   packages  making and checking the Debian package and the Windows installers
 #   fuzz, tidy, bench, format   the tools of those targets
 # The Makefile names the groups of each target; `make test` takes run, tests, windows, packages.
