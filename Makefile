@@ -80,19 +80,19 @@ screenshot-windows: build-windows
 	    scripts/windows-screenshot.sh build/win64 docs/window-windows.png
 
 # The packages, in dist/: the Debian package (build/package: Debian's hardening flags, CPack)
-# and the zips of the 32- and 64-bit Windows programs (build/win32, build/win64).
+# and the zips and installers of the 32- and 64-bit Windows programs (build/win32, build/win64).
 package: formconv-host
 	@$(DEPS) packages
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
 	cmake --build --preset package --target deb
 	cmake --preset win32
-	cmake --build --preset win32 -j $(JOBS) --target zip
+	cmake --build --preset win32 -j $(JOBS) --target zip msi
 	cmake --preset win64
-	cmake --build --preset win64 -j $(JOBS) --target zip
+	cmake --build --preset win64 -j $(JOBS) --target zip msi
 
 # Lintian and the validators, the unpacked package's program on Wayland and over AT-SPI, and
-# the zips.
+# the zips and installers.
 test-package: package
 	ctest --preset package -j $(JOBS)
 

@@ -3,8 +3,12 @@
 # for the 64-bit one. The Windows headers declare nothing newer (_WIN32_WINNT, WINVER), the PE
 # header names that version as the OS and subsystem version (the loader of an older Windows
 # refuses the program), and the zip's read-me says it. A newer function is looked up at run
-# time (GetProcAddress); the tests check that no import is newer than this version.
+# time (GetProcAddress); the tests check that no import is newer than this version. The
+# installers ask for the Windows Installer that those systems have: 3.1 (XP SP3; the 64-bit
+# systems, from Server 2003 SP1 on, have it too).
 include_guard(GLOBAL)
+
+set(FILEDEMO_WINDOWS_INSTALLER_VERSION 301)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(FILEDEMO_WINDOWS_MAJOR 5)

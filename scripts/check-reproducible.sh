@@ -17,12 +17,12 @@ git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t 
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 
-build() { # PRESET TARGET
+build() { # PRESET TARGET...
     (
         cd "$second/sources"
         cmake --preset "$1" -B "$second/$1" -DFILEDEMO_DIST_DIR="$second/dist" \
             -DFILEDEMO_FORMCONV="$first/build/dev/tools/formconv/formconv" >"$second/$1.log"
-        cmake --build "$second/$1" -j "$(nproc)" --target "$2" >>"$second/$1.log"
+        cmake --build "$second/$1" -j "$(nproc)" --target "${@:2}" >>"$second/$1.log"
     )
 }
 (
@@ -30,8 +30,8 @@ build() { # PRESET TARGET
     export TZ=Pacific/Kiritimati
     build package all
     build package deb
-    build win32 zip
-    build win64 zip
+    build win32 zip msi
+    build win64 zip msi
 )
 
 status=0
@@ -43,8 +43,8 @@ for file in "$second"/dist/*; do
         "$([ "$one" = "$two" ] && echo same || echo DIFFERENT)" "$one" "$two"
     [ "$one" = "$two" ] || status=1
 done
-if [ "$(find "$second/dist" -type f | wc -l)" -ne 3 ]; then
-    echo "error: expected 3 packages" >&2
+if [ "$(find "$second/dist" -type f | wc -l)" -ne 5 ]; then
+    echo "error: expected 5 packages" >&2
     status=1
 fi
 if [ "$status" -ne 0 ]; then

@@ -6,7 +6,7 @@
 # Usage: scripts/install-deps.sh GROUP...
 #   run       building the program as the Debian package has it, and starting it (make run)
 #   tests     the Linux tests: the dev build with its test programs, virtual displays
-#   windows   the Windows programs: cross compilers, and Wine to run them
+#   windows   the Windows programs: cross compilers, Wine to run them, their installers
 #   packages  making and checking the Debian package and the Windows installers
 #   fuzz, tidy, bench, format   the tools of those targets
 # The Makefile names the groups of each target; `make test` takes run, tests, windows, packages.
@@ -33,10 +33,12 @@ group_windows=(
     binutils-mingw-w64-x86-64
     # Wine runs both builds; wine32 is its 32-bit loader, an i386 package
     wine64 wine32:i386 fonts-wine
+    # their installers (.msi), which their tests install under Wine, and a reader for them
+    wixl msitools
 )
 group_packages=(
-    # the Debian package's tools and validators; the Windows installers
-    dpkg-dev file lintian desktop-file-utils appstream wixl
+    # the Debian package's tools and validators
+    dpkg-dev file lintian desktop-file-utils appstream
     # the unpacked program on Wayland and driven over the accessibility bus
     weston qt6-wayland at-spi2-core python3-pyatspi dbus x11-utils
 )

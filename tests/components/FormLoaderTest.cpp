@@ -1,7 +1,10 @@
 // Building a form from its description: components, properties, events, layout and errors.
 #include "TestForm.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,56 @@ TEST_F(FormLoaderTest, ScalesTheLayoutOnlyOnAScreenOfAnotherResolution) {
                               button.Top(), button.Width(), button.Height()}),
                   c.expected)
             << c.what;
+        Application->DestroyComponents();
+    }
+}
+
+// A form whose window moves to a screen of another resolution (a second monitor) looks as one
+// created on that screen, and as it did when it comes back: each fit starts from the design,
+// so no rounding piles up.
+TEST_F(FormLoaderTest, MovedToAnotherScreenLooksAsOneCreatedThere) {
+    struct Screen {
+        int pixelsPerInch;
+        int textHeight;
+    };
+    const Screen designed{96, 13};
+    const Screen larger{144, 19};
+    const Screen twice{192, 26};
+    const Screen odd{120, 15};
+    auto layout = [] {
+        const TButton& button = *TestForm->Button1;
+        return std::array{TestForm->ClientWidth(), TestForm->ClientHeight(),
+                          button.Left(),           button.Top(),
+                          button.Width(),          button.Height()};
+    };
+    auto createdOn = [&](Screen screen) {
+        components::null::SetScreen(screen.pixelsPerInch, screen.textHeight);
+        Describe(FullForm());
+        Application->CreateForm(&TestForm);
+        const auto created = layout();
+        Application->DestroyComponents();
+        return created;
+    };
+    const std::vector<Screen> journeys[] = {
+        {designed, larger, designed},
+        {larger, designed, larger},
+        {designed, odd, larger, twice, designed},
+    };
+    for (const std::vector<Screen>& journey : journeys) {
+        std::vector<std::array<int, 6>> expected;
+        expected.reserve(journey.size());
+        for (const Screen& screen : journey) {
+            expected.push_back(createdOn(screen));
+        }
+        components::null::SetScreen(journey.front().pixelsPerInch, journey.front().textHeight);
+        Describe(FullForm());
+        Application->CreateForm(&TestForm);
+        for (std::size_t step = 1; step < journey.size(); ++step) {
+            const Screen& screen = journey[step];
+            components::null::MoveToScreen(*TestForm, screen.pixelsPerInch, screen.textHeight);
+            EXPECT_EQ(layout(), expected[step])
+                << "move " << step << ", to " << screen.pixelsPerInch;
+        }
         Application->DestroyComponents();
     }
 }

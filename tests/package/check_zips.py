@@ -5,7 +5,8 @@ Usage: check_zips.py --version VERSION DIST
 
 Each holds, in a folder of its own name, filedemo.exe for its processor (checked as
 tests/win32/check_exe.py does, with the version, and tests/win32/check_imports.py),
-LICENSE.txt (the licence) and README.txt, which names the oldest Windows the program runs on;
+LICENSE.txt (the licence) and README.txt, which names the oldest Windows the program runs on
+and the installer to choose instead;
 text with CR LF line ends; every member has the same fixed time, in the order of the names.
 """
 import argparse
@@ -44,6 +45,8 @@ def zip_problems(path, folder, machine, version):
             yield f"README.txt does not name filedemo {version}"
         if OLDEST_WINDOWS[machine].encode() not in readme:
             yield f"README.txt does not say that it runs on {OLDEST_WINDOWS[machine]}"
+        if f"{folder}.msi".encode() not in readme:
+            yield f"README.txt does not name the installer {folder}.msi"
         with tempfile.TemporaryDirectory() as temporary:
             exe = archive.extract(f"{folder}/filedemo.exe", temporary)
             yield from check_exe.problems(exe, machine, version)

@@ -7,7 +7,8 @@ It must be a GUI program for that processor, stripped and without a link time st
 for the oldest Windows it runs on (its OS and subsystem versions: NT 5.1 for x86, NT 5.2 for
 x86_64), hardened (NX, ASLR with its relocations; large-address aware on x86, high-entropy
 ASLR on x86_64), with the application manifest as resource 1 of type RT_MANIFEST (common
-controls 6.0.0.0, asInvoker, aware of the system's resolution, and every system that the
+controls 6.0.0.0, asInvoker, aware of each monitor's resolution (per-monitor v2, falling back
+to per-monitor and, before Windows 8.1, to the system's), and every system that the
 manifest's compatibility section knows, Windows Vista to Windows 10/11, listed as supported),
 the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its signature
 TPF0, and a version resource that names the product, describes the file, carries the
@@ -59,6 +60,13 @@ ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 WINDOWS_SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+WINDOWS_SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+# What each generation of the resolution setting must say: Windows Vista to 10 1511 read
+# dpiAware, later ones dpiAwareness (the first value they know).
+DPI_SETTINGS = {
+    f"{WINDOWS_SETTINGS_2005}dpiAware": "true/pm",
+    f"{WINDOWS_SETTINGS_2016}dpiAwareness": "PerMonitorV2, PerMonitor",
+}
 SUPPORTED_OS = {
     "e2011457-1546-43c5-a5fe-008deee3d3f0": "Windows Vista",
     "35138b9a-5d96-4fbd-8e2d-a2440225f93a": "Windows 7",
@@ -151,10 +159,11 @@ def manifest_problems(manifest):
     levels = [level.get("level") for level in assembly.iter(f"{ASM_V3}requestedExecutionLevel")]
     if levels != ["asInvoker"]:
         yield f"the manifest's execution level is {levels}, expected asInvoker"
-    aware = [setting.text.strip() for setting in assembly.findall(
-        f"{ASM_V3}application/{ASM_V3}windowsSettings/{WINDOWS_SETTINGS_2005}dpiAware")]
-    if aware != ["true"]:
-        yield f"the manifest's dpiAware (2005 windows settings) is {aware}, expected true"
+    for setting, expected in DPI_SETTINGS.items():
+        values = [value.text.strip() for value in assembly.findall(
+            f"{ASM_V3}application/{ASM_V3}windowsSettings/{setting}")]
+        if values != [expected]:
+            yield f"the manifest's {setting} is {values}, expected {expected!r}"
     listed = {os.get("Id", "").strip("{}").lower() for os in assembly.findall(
         f"{COMPATIBILITY}compatibility/{COMPATIBILITY}application/{COMPATIBILITY}supportedOS")}
     for guid, system in SUPPORTED_OS.items():

@@ -12,6 +12,14 @@ TControl::~TControl() {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+    designedLeft_ = left;
+    designedTop_ = top;
+    designedWidth_ = width;
+    designedHeight_ = height;
+    Place(left, top, width, height);
+}
+
+void TControl::Place(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;
     width_ = width;
@@ -56,7 +64,7 @@ void TControl::SetFocus() {
 
 void TControl::ScaleBy(int numerator, int denominator) {
     auto scale = [=](int value) { return value * numerator / denominator; };
-    SetBounds(scale(left_), scale(top_), scale(width_), scale(height_));
+    Place(scale(designedLeft_), scale(designedTop_), scale(designedWidth_), scale(designedHeight_));
 }
 
 const components::PublishedClass& TControl::StaticClass() {

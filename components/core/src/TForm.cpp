@@ -68,15 +68,26 @@ bool TForm::Visible() const {
 }
 
 void TForm::Loaded() {
+    FitToScreen();
+    UpdateTabOrder();
+}
+
+void TForm::ScreenChanged() {
+    peer_->SetFont(font_);
+    FitToScreen();
+}
+
+void TForm::FitToScreen() {
     // The layout was designed on a screen of PixelsPerInch, for a font TextHeight high. At
     // that resolution the designed sizes stand; on another, the font has been scaled to the
-    // screen and the layout follows its measured height.
+    // screen and the layout follows its measured height. Each fit starts from the design, so
+    // a form that moves to another screen and back looks as it did.
     const int screenTextHeight = peer_->TextHeight();
-    if (peer_->ScreenPixelsPerInch() != pixelsPerInch_ && textHeight_ > 0 && screenTextHeight > 0 &&
-        screenTextHeight != textHeight_) {
+    if (peer_->ScreenPixelsPerInch() != pixelsPerInch_ && textHeight_ > 0 && screenTextHeight > 0) {
         ScaleBy(screenTextHeight, textHeight_);
+    } else {
+        ScaleBy(1, 1);
     }
-    UpdateTabOrder();
 }
 
 void TForm::InsertControl(TControl& control) {
@@ -104,9 +115,8 @@ void TForm::UpdateTabOrder() {
 }
 
 void TForm::ScaleBy(int numerator, int denominator) {
-    clientWidth_ = clientWidth_ * numerator / denominator;
-    clientHeight_ = clientHeight_ * numerator / denominator;
-    peer_->SetClientSize(clientWidth_, clientHeight_);
+    peer_->SetClientSize(clientWidth_ * numerator / denominator,
+                         clientHeight_ * numerator / denominator);
     for (TControl* control : controls_) {
         control->ScaleBy(numerator, denominator);
     }

@@ -1,7 +1,8 @@
 // The null back end: windows and dialogs as plain values in memory, for headless tests.
 //
 //  [x] Forms: caption, client size, tab order, show and close; the screen's resolution and
-//      text height are what the test sets (96 and 13 unless set).
+//      text height are what the test sets (96 and 13 unless set), also when a form's window
+//      moves to another screen.
 //  [x] Buttons: caption; a test clicks them through Application->Dispatch.
 //  [x] Memos: paragraphs in memory; a test types text at the end.
 //  [x] File dialogs: answered from the test's queue, cancelled when it is empty; each request
@@ -148,6 +149,11 @@ void Reset() {
 void SetScreen(int pixelsPerInch, int textHeight) {
     Current().pixelsPerInch = pixelsPerInch;
     Current().textHeight = textHeight;
+}
+
+void MoveToScreen(TForm& form, int pixelsPerInch, int textHeight) {
+    SetScreen(pixelsPerInch, textHeight);
+    Application->Dispatch([&form] { form.ScreenChanged(); });
 }
 
 void Click(TButton& button) {

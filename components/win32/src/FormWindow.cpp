@@ -1,6 +1,7 @@
 // FormWindow: creation, size, colour, font, tab order and the messages of a form's window.
 #include "FormWindow.h"
 
+#include "ScreenResolution.h"
 #include "WideText.h"
 #include "WindowClass.h"
 #include "components/Exception.h"
@@ -20,19 +21,10 @@ constexpr DWORD FormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD FormExtendedStyle = 0;
 constexpr int DesignPixelsPerInch = 96;
 
-int SystemPixelsPerInch() {
-    const HDC screen = ::GetDC(nullptr);
-    const int pixelsPerInch = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen != nullptr) {
-        ::ReleaseDC(nullptr, screen);
-    }
-    return pixelsPerInch > 0 ? pixelsPerInch : DesignPixelsPerInch;
-}
-
-// The font's height in this screen's pixels: the form stores it for 96 pixels per inch.
-HFONT CreateFormFont(const TFont& font) {
+// The font's height in the screen's pixels: the form stores it for 96 pixels per inch.
+HFONT CreateFormFont(const TFont& font, int pixelsPerInch) {
     LOGFONTW description{};
-    description.lfHeight = ::MulDiv(font.Height(), SystemPixelsPerInch(), DesignPixelsPerInch);
+    description.lfHeight = ::MulDiv(font.Height(), pixelsPerInch, DesignPixelsPerInch);
     description.lfWeight = font.Style().Contains(fsBold) ? FW_BOLD : FW_NORMAL;
     description.lfItalic = font.Style().Contains(fsItalic) ? TRUE : FALSE;
     description.lfUnderline = font.Style().Contains(fsUnderline) ? TRUE : FALSE;
@@ -82,6 +74,7 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     if (window_ == nullptr) {
         throw Exception("The form's window could not be created.");
     }
+    pixelsPerInch_ = WindowPixelsPerInch(window_);
 }
 
 FormWindow::~FormWindow() {
@@ -99,9 +92,8 @@ void FormWindow::SetCaption(const UnicodeString& caption) {
 }
 
 void FormWindow::SetClientSize(int width, int height) {
-    RECT frame{0, 0, width, height};
-    ::AdjustWindowRectEx(&frame, FormStyle, FALSE, FormExtendedStyle);
-    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    const SIZE size = WindowSizeForClient(window_, width, height, FormStyle, FormExtendedStyle);
+    ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -132,7 +124,7 @@ void FormWindow::SetColor(TColor color) {
 }
 
 void FormWindow::SetFont(const TFont& font) {
-    const HFONT created = CreateFormFont(font);
+    const HFONT created = CreateFormFont(font, pixelsPerInch_);
     if (created == nullptr) {
         return; // the controls keep the font they have
     }
@@ -145,7 +137,7 @@ void FormWindow::SetFont(const TFont& font) {
 }
 
 int FormWindow::ScreenPixelsPerInch() const {
-    return SystemPixelsPerInch();
+    return pixelsPerInch_;
 }
 
 void FormWindow::SetTabOrder(std::span<backend::ControlPeer* const> controls) {
@@ -196,6 +188,7 @@ LRESULT CALLBACK FormWindow::WindowProcedure(HWND window, UINT message, WPARAM w
         self = static_cast<FormWindow*>(creation->lpCreateParams);
         self->window_ = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        ScaleFrameWithResolution(window);
     } else {
         self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     }
@@ -214,6 +207,9 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) no
     case WM_ERASEBKGND:
         PaintBackground(reinterpret_cast<HDC>(wParam));
         return 1;
+    case WindowResolutionChanged:
+        OnResolutionChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_ACTIVATE:
         OnActivate(wParam);
         if (LOWORD(wParam) != WA_INACTIVE && LastFocus() != nullptr) {
@@ -267,6 +263,19 @@ void FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) noexcept {
         handler = found->second;
         handler();
     });
+}
+
+void FormWindow::OnResolutionChanged(int pixelsPerInch, const RECT& suggested) noexcept {
+    if (pixelsPerInch <= 0) {
+        return;
+    }
+    // The window takes the place that Windows suggests on the new screen; the form then makes
+    // its font for that screen and lays itself out as one created there, client size included.
+    pixelsPerInch_ = pixelsPerInch;
+    ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    Application->Dispatch([this] { form_.ScreenChanged(); });
 }
 
 void FormWindow::OnActivate(WPARAM wParam) noexcept {

@@ -47,6 +47,8 @@ public:
 private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void OnCommand(WPARAM wParam, LPARAM lParam) noexcept;
+    // The window has moved to a screen of another resolution (WM_DPICHANGED).
+    void OnResolutionChanged(int pixelsPerInch, const RECT& suggested) noexcept;
     void OnActivate(WPARAM wParam) noexcept;
     // The window of the control that had the focus when the form lost it, or null.
     [[nodiscard]] HWND LastFocus() const noexcept;
@@ -57,6 +59,8 @@ private:
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     int textHeight_ = 0;
+    // The resolution of the screen the window is on: the font and the frame are made for it.
+    int pixelsPerInch_ = 0;
     HBRUSH background_ = nullptr;
     bool ownsBackground_ = false;
     // The id of the control that had the focus when the form lost it, or 0: the id, not the

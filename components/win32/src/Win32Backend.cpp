@@ -4,6 +4,9 @@
 //      Vista's functions are looked up when needed
 //  [x] Form: top-level WS_OVERLAPPEDWINDOW, designed client size, caption, place chosen by
 //      the system, clBtnFace or any colour, the form's font scaled to the screen's DPI
+//  [x] Each monitor's own resolution (Windows 8.1 and later): a form moved to a monitor of
+//      another one (WM_DPICHANGED) takes the suggested place, and its font and layout are
+//      made again as for a form created there; the functions for it are looked up
 //  [x] Button: BUTTON push button; a click (mouse, Space, Enter) raises OnClick
 //  [x] Memo: multi-line word-wrapping EDIT, no text limit, lines appended in constant time,
 //      logical lines (CR LF) counted and read, vertical/horizontal scroll bars

@@ -253,8 +253,9 @@ void WriteFileBytes(const std::filesystem::path& name, std::string_view bytes) {
     }
 }
 
-FileDemo::FileDemo() {
-    const std::wstring exe = ExecutablePath();
+FileDemo::FileDemo() : FileDemo(ExecutablePath()) {}
+
+FileDemo::FileDemo(const std::wstring& exe) {
     std::wstring commandLine = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -327,6 +328,27 @@ void FileDemo::Open(const std::wstring& name) {
     ConfirmFileDialog(dialog, name);
     WaitUntilGone(dialog);
     WaitUntilIdle();
+}
+
+void FileDemo::MoveToScreen(int pixelsPerInch, const RECT& suggested) {
+    // The message carries a pointer to the rectangle, which Wine hands from process to process
+    // as it is: the rectangle goes into the program's own memory.
+    void* const rectangle = ::VirtualAllocEx(process_.hProcess, nullptr, sizeof(RECT),
+                                             MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (rectangle == nullptr || ::WriteProcessMemory(process_.hProcess, rectangle, &suggested,
+                                                     sizeof(RECT), nullptr) == FALSE) {
+        Fail("cannot write the suggested rectangle into the program's memory");
+    }
+    constexpr UINT WindowResolutionChanged = 0x02E0; // WM_DPICHANGED
+    const auto resolution = static_cast<WORD>(pixelsPerInch);
+    DWORD_PTR result = 0;
+    const LRESULT sent = ::SendMessageTimeoutW(
+        main_, WindowResolutionChanged, MAKEWPARAM(resolution, resolution),
+        reinterpret_cast<LPARAM>(rectangle), SMTO_NORMAL, SendTimeoutMs, &result);
+    ::VirtualFreeEx(process_.hProcess, rectangle, 0, MEM_RELEASE);
+    if (sent == 0) {
+        Fail("the program does not answer WM_DPICHANGED");
+    }
 }
 
 DWORD FileDemo::Close() {

@@ -84,7 +84,9 @@ void WriteFileBytes(const std::filesystem::path& name, std::string_view bytes);
 // it is still running (TerminateProcess), so a failed test leaves nothing behind.
 class FileDemo {
 public:
+    // The build's filedemo.exe, or the program at that Windows path.
     FileDemo();
+    explicit FileDemo(const std::wstring& executable);
     FileDemo(const FileDemo&) = delete;
     FileDemo& operator=(const FileDemo&) = delete;
     ~FileDemo();
@@ -109,6 +111,11 @@ public:
     // Open whole: clicks Open, names the file (or keeps the name the dialog starts with when
     // empty), confirms, and returns when the handler is done.
     void Open(const std::wstring& name);
+
+    // Tells the main window, as Windows does when it has moved to a monitor of another
+    // resolution, that resolution and the window's suggested rectangle there (WM_DPICHANGED);
+    // returns once the program has handled it.
+    void MoveToScreen(int pixelsPerInch, const RECT& suggested);
 
     // Closes the main window as its close box does and returns the exit code.
     DWORD Close();

@@ -1,15 +1,16 @@
-// filedemo.exe driven from outside as a person would use it: its window, Save, Open (and
+// filedemo.exe driven from outside as a person would use it: its window (also moved to a
+// monitor of another resolution), Save, Open (and
 // where it leaves the memo's view), the overwrite question, the error boxes, an Open onto a
 // long memo, and closing with exit code 0.
 #include "Driver.h"
 #include "FileNamePattern.h"
 #include "MemoText.h"
 #include "TableText.h"
+#include "WindowLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -21,45 +22,11 @@ namespace {
 
 using filedemo::test::TableBytes;
 
-// The resolution of the desktop that the test run started this test on: see
-// scripts/wine-emulator.sh.
-int ExpectedPixelsPerInch() {
-    const char* setting = std::getenv("FILEDEMO_SCREEN_DPI");
-    const std::string_view dpi = setting != nullptr ? setting : "96";
-    int pixelsPerInch = 0;
-    std::from_chars(dpi.data(), dpi.data() + dpi.size(), pixelsPerInch);
-    return pixelsPerInch;
-}
-
-// The height of a line in Tahoma of that pixel height on this display, measured as the
-// program measures its font.
-int TextHeight(int fontHeight) {
-    const HDC screen = ::GetDC(nullptr);
-    const HFONT font = ::CreateFontW(-fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-    const HGDIOBJ previous = ::SelectObject(screen, font);
-    TEXTMETRICW metrics{};
-    ::GetTextMetricsW(screen, &metrics);
-    ::SelectObject(screen, previous);
-    ::DeleteObject(font);
-    ::ReleaseDC(nullptr, screen);
-    return static_cast<int>(metrics.tmHeight);
-}
-
-// Where an EDIT control shows the character with that index: the top of its line.
-int TopOfCharacter(HWND edit, int index) {
-    DWORD_PTR position = 0;
-    ::SendMessageTimeoutW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0, SMTO_NORMAL, 10000,
-                          &position);
-    return static_cast<short>(HIWORD(position));
-}
-
-RECT ClientBounds(HWND control, HWND parent) {
-    RECT bounds{};
-    ::GetWindowRect(control, &bounds);
-    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
-    return bounds;
+// The handle of the font that a control draws with.
+HGDIOBJ FontOf(HWND control) {
+    DWORD_PTR font = 0;
+    ::SendMessageTimeoutW(control, WM_GETFONT, 0, 0, SMTO_NORMAL, 10000, &font);
+    return reinterpret_cast<HGDIOBJ>(font);
 }
 
 HWND FocusOf(const FileDemo& program) {
@@ -91,38 +58,9 @@ TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
     const HDC screen = ::GetDC(nullptr);
     const int pixelsPerInch = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);
-    ASSERT_EQ(pixelsPerInch, ExpectedPixelsPerInch()) << "the desktop has another resolution";
-
-    // The form was designed at 96 pixels per inch for Tahoma 11 pixels high, with a text
-    // height of 13. At 96 the designed sizes stand, whatever height this system's Tahoma has;
-    // on another screen the font is scaled to it (17 pixels at 144) and the layout follows
-    // the font's measured height.
-    const int fontHeight = ::MulDiv(11, pixelsPerInch, 96);
-    const int textHeight = pixelsPerInch == 96 ? 13 : TextHeight(fontHeight);
-    auto scaled = [textHeight](int value) { return value * textHeight / 13; };
-    RECT client{};
-    ::GetClientRect(program.Main(), &client);
-    EXPECT_EQ(client.right, scaled(394));
-    EXPECT_EQ(client.bottom, scaled(299));
-    struct Place {
-        const char* name;
-        HWND control;
-        int left, top, width, height;
-    };
-    for (const Place& place : {Place{"Save", program.SaveButton(), 24, 24, 75, 25},
-                               Place{"Open", program.OpenButton(), 24, 112, 75, 25},
-                               Place{"memo", program.Memo(), 128, 26, 233, 247}}) {
-        SCOPED_TRACE(place.name);
-        const RECT bounds = ClientBounds(place.control, program.Main());
-        EXPECT_EQ(bounds.left, scaled(place.left));
-        EXPECT_EQ(bounds.top, scaled(place.top));
-        EXPECT_EQ(bounds.right - bounds.left, scaled(place.width));
-        EXPECT_EQ(bounds.bottom - bounds.top, scaled(place.height));
-    }
-    // The memo's lines are as high as the form's font on this screen.
+    ASSERT_EQ(pixelsPerInch, DesktopPixelsPerInch()) << "the desktop has another resolution";
     PasteAtEnd(program.Memo(), L"first\r\nsecond");
-    EXPECT_EQ(TopOfCharacter(program.Memo(), 7) - TopOfCharacter(program.Memo(), 0),
-              TextHeight(fontHeight));
+    EXPECT_EQ(LayoutOf(program), DesignedLayout(pixelsPerInch));
 
     const LONG_PTR frame = StyleOf(program.Main());
     EXPECT_EQ(frame & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
@@ -133,6 +71,41 @@ TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
     EXPECT_FALSE(memoStyle & WS_HSCROLL);
     EXPECT_FALSE(memoStyle & ES_AUTOHSCROLL);
     EXPECT_FALSE(memoStyle & ES_READONLY);
+    EXPECT_EQ(program.Close(), 0U);
+}
+
+// Windows tells a window that has moved to a monitor of another resolution (WM_DPICHANGED);
+// Wine, with one resolution for every screen, never does, so the test tells it as Windows
+// would. The window takes the suggested place and looks as one started at that resolution,
+// and, moved back, as it did.
+TEST_F(FileDemoTest, MovedToAMonitorOfAnotherResolutionLooksAsStartedThere) {
+    FileDemo program;
+    PasteAtEnd(program.Memo(), L"first\r\nsecond");
+    const Layout started = LayoutOf(program);
+    const int here = DesktopPixelsPerInch();
+    int current = here;
+    for (const int pixelsPerInch : {here == 96 ? 144 : 96, here}) {
+        SCOPED_TRACE("moved to " + std::to_string(pixelsPerInch) + " pixels per inch");
+        // Windows' suggestion: the window's size scaled to the new resolution, where the other
+        // monitor begins.
+        RECT window{};
+        ::GetWindowRect(program.Main(), &window);
+        auto scaled = [&](LONG length) { return ::MulDiv(length, pixelsPerInch, current); };
+        const POINT corner{window.left + 40, window.top + 30};
+        const RECT suggested{corner.x, corner.y, corner.x + scaled(window.right - window.left),
+                             corner.y + scaled(window.bottom - window.top)};
+        program.MoveToScreen(pixelsPerInch, suggested);
+        current = pixelsPerInch;
+
+        EXPECT_EQ(LayoutOf(program), DesignedLayout(pixelsPerInch));
+        ::GetWindowRect(program.Main(), &window);
+        EXPECT_EQ(window.left, suggested.left);
+        EXPECT_EQ(window.top, suggested.top);
+        // The controls share the form's new font.
+        EXPECT_EQ(FontOf(program.OpenButton()), FontOf(program.SaveButton()));
+        EXPECT_EQ(FontOf(program.Memo()), FontOf(program.SaveButton()));
+    }
+    EXPECT_EQ(LayoutOf(program), started);
     EXPECT_EQ(program.Close(), 0U);
 }
 

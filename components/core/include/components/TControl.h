@@ -26,6 +26,7 @@ public:
     void SetTop(int top) { SetBounds(left_, top, width_, height_); }
     void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
     void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
+    // The bounds given here are the control's design, which its form scales to its screen.
     void SetBounds(int left, int top, int width, int height);
 
     [[nodiscard]] int TabOrder() const noexcept { return tabOrder_; }
@@ -38,7 +39,8 @@ public:
     [[nodiscard]] bool Focused() const;
     void SetFocus();
 
-    // Multiplies the bounds by numerator / denominator, as a form does for another text height.
+    // Places the control at its designed bounds multiplied by numerator / denominator, as its
+    // form does for a screen of another text height; the design stays as it was.
     void ScaleBy(int numerator, int denominator);
 
     [[nodiscard]] components::backend::ControlPeer* Peer() const noexcept { return peer_.get(); }
@@ -51,6 +53,12 @@ protected:
     CreatePeer(components::backend::FormPeer& parent) = 0;
 
 private:
+    void Place(int left, int top, int width, int height);
+
+    int designedLeft_ = 0;
+    int designedTop_ = 0;
+    int designedWidth_ = 0;
+    int designedHeight_ = 0;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;

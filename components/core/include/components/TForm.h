@@ -29,7 +29,8 @@ public:
     void SetLeft(int left) { left_ = left; }
     void SetTop(int top) { top_ = top; }
 
-    // The size of the area inside the window's frame, as the window has it now.
+    // The size of the area inside the window's frame, as the window has it now. The size set
+    // is the design, which the form scales to its screen.
     [[nodiscard]] int ClientWidth() const;
     [[nodiscard]] int ClientHeight() const;
     void SetClientWidth(int width);
@@ -54,10 +55,14 @@ public:
     void Close();
     [[nodiscard]] bool Visible() const;
 
-    // Called once the form description has been read: on a screen of another resolution
-    // than the designed one, scales the layout to the screen's text height; then sets up the
-    // tab order.
+    // Called once the form description has been read: fits the layout to the screen (on a
+    // screen of another resolution than the designed one, it follows the screen's text
+    // height), then sets up the tab order.
     void Loaded();
+    // Called by the form's window when it has moved to a screen of another resolution: the
+    // font is made again for that screen and the designed layout fitted to it, as for a form
+    // created there.
+    void ScreenChanged();
 
     [[nodiscard]] components::backend::FormPeer& Peer() const noexcept { return *peer_; }
     [[nodiscard]] static const components::PublishedClass& StaticClass();
@@ -68,6 +73,7 @@ private:
     void InsertControl(TControl& control);
     void RemoveControl(TControl& control);
     void UpdateTabOrder();
+    void FitToScreen();
     void ScaleBy(int numerator, int denominator);
 
     TFont font_;

@@ -39,6 +39,9 @@ void Reset();
 // The screen's resolution and the text height it gives the form's font (96 and 13 unless
 // set).
 void SetScreen(int pixelsPerInch, int textHeight);
+// The form's window moves to a screen of that resolution and text height, as the window
+// system tells it.
+void MoveToScreen(TForm& form, int pixelsPerInch, int textHeight);
 
 // The user clicks the button, types text at the end of the memo ("\n" for Return), or
 // closes the form.

@@ -1,0 +1,57 @@
+# filedemo_add_msi(<output.msi> VERSION <version>): the rule that makes the Windows installer of
+# this build's filedemo.exe with that product version (make_msi.py, with wixl from msitools),
+# the same bytes whenever it is made from the same files at the same date. The product code
+# follows from the version and the processor: the caller finds it in
+# FILEDEMO_MSI_PRODUCT_CODE after the call. Each folder that makes or checks packages includes
+# this file.
+
+# The one upgrade code of every filedemo package, which lets each replace the others. It must
+# never change.
+set(FILEDEMO_MSI_UPGRADE_CODE 7F709217-64BE-4693-AE9D-EA6B80A6F932)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(FILEDEMO_MSI_ARCH x64)
+else()
+    set(FILEDEMO_MSI_ARCH x86)
+endif()
+# The publisher: the licence's copyright holders.
+string(REGEX REPLACE "^Copyright \\(c\\) [0-9, -]+ " "" FILEDEMO_MSI_PUBLISHER
+                     "${FILEDEMO_COPYRIGHT}")
+set(FILEDEMO_MSI_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The icon of the program's window, which src/CMakeLists.txt makes for the resources.
+set(FILEDEMO_MSI_ICON ${PROJECT_BINARY_DIR}/src/MAINICON.ico)
+
+function(filedemo_add_msi output)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "VERSION" "")
+    find_program(FILEDEMO_PYTHON3 python3 REQUIRED)
+    find_program(FILEDEMO_WIXL wixl REQUIRED)
+    string(UUID product_code NAMESPACE ${FILEDEMO_MSI_UPGRADE_CODE}
+           NAME "product ${FILEDEMO_MSI_ARCH} ${arg_VERSION}" TYPE SHA1 UPPER)
+    set(FILEDEMO_MSI_PRODUCT_CODE "{${product_code}}" PARENT_SCOPE)
+    # The package is made again when the date changes (Makefiles do not notice a changed
+    # command).
+    set(date_stamp ${CMAKE_CURRENT_BINARY_DIR}/msi-source-date-epoch)
+    file(CONFIGURE OUTPUT ${date_stamp} CONTENT "${FILEDEMO_SOURCE_DATE_EPOCH}\n")
+    get_filename_component(folder ${output} DIRECTORY)
+    get_filename_component(name ${output} NAME)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${FILEDEMO_PYTHON3} ${FILEDEMO_MSI_DIR}/make_msi.py
+                --epoch ${FILEDEMO_SOURCE_DATE_EPOCH} --version ${arg_VERSION}
+                --arch ${FILEDEMO_MSI_ARCH} --upgrade-code ${FILEDEMO_MSI_UPGRADE_CODE}
+                --wxs ${FILEDEMO_MSI_DIR}/filedemo.wxs --wixl ${FILEDEMO_WIXL}
+                -D "ProductCode={${product_code}}"
+                -D "Manufacturer=${FILEDEMO_MSI_PUBLISHER}"
+                -D "Title=${PROJECT_DESCRIPTION}" # the window's caption
+                -D "Summary=Save a table of numbers to a file and open it again"
+                -D "Comments=${FILEDEMO_COPYRIGHT}. MIT License: see LICENSE.txt in the program's folder."
+                -D "InstallerVersion=${FILEDEMO_WINDOWS_INSTALLER_VERSION}"
+                ${output} filedemo.exe=$<TARGET_FILE:filedemo> filedemo.ico=${FILEDEMO_MSI_ICON}
+                --text LICENSE.txt=${PROJECT_SOURCE_DIR}/LICENSE
+        DEPENDS filedemo ${FILEDEMO_MSI_ICON} ${FILEDEMO_MSI_DIR}/make_msi.py
+                ${FILEDEMO_MSI_DIR}/msi_summary.py ${FILEDEMO_MSI_DIR}/filedemo.wxs
+                ${PROJECT_SOURCE_DIR}/LICENSE ${date_stamp}
+        COMMENT "Making ${name}"
+        VERBATIM)
+endfunction()
