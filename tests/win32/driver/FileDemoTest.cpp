@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +79,8 @@ LONG_PTR StyleOf(HWND window) {
     return ::GetWindowLongPtrW(window, GWL_STYLE);
 }
 
+// A case may take several steps in one run of filedemo.exe: a start of the 32-bit program
+// costs seconds where its loader is emulated.
 class FileDemoTest : public ::testing::Test {
 protected:
     TempFolder folder_;
@@ -133,7 +134,10 @@ TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
     EXPECT_FALSE(memoStyle & WS_HSCROLL);
     EXPECT_FALSE(memoStyle & ES_AUTOHSCROLL);
     EXPECT_FALSE(memoStyle & ES_READONLY);
+
+    // Closing the window ends the program, with exit code 0.
     EXPECT_EQ(program.Close(), 0U);
+    EXPECT_FALSE(program.Running());
 }
 
 TEST_F(FileDemoTest, FocusStartsOnSaveAndTabGoesToOpenThenMemo) {
@@ -151,24 +155,54 @@ TEST_F(FileDemoTest, FocusStartsOnSaveAndTabGoesToOpenThenMemo) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, SaveWritesTheTableAddingTheDefaultExtension) {
+// Dialogs that are cancelled change nothing; a Save adds the default extension and leaves the
+// memo as it was, and the saved table opens back.
+TEST_F(FileDemoTest, CancelledDialogsChangeNothingAndASavedTableOpensBack) {
     FileDemo program;
+    for (HWND button : {program.SaveButton(), program.OpenButton()}) {
+        Click(button);
+        const HWND dialog = WaitForOwnedDialog(program.Main());
+        Click(::GetDlgItem(dialog, IDCANCEL));
+        WaitUntilGone(dialog);
+        program.WaitUntilIdle();
+    }
+    EXPECT_EQ(TextOf(program.Memo()), L"");
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+
     program.Save((folder_.Path() / L"table").wstring());
     EXPECT_EQ(ReadFileBytes(table_), TableBytes);
     EXPECT_EQ(TextOf(program.Memo()), L"");
+
+    program.Open(table_.wstring());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, OverwriteQuestionNoKeepsTheFileAndYesReplacesIt) {
+// A Save over an existing file asks first. A close request to the main window while the
+// question waits changes nothing; No keeps the file, Yes replaces it.
+TEST_F(FileDemoTest, OverwriteQuestionIgnoresACloseRequestNoKeepsTheFileYesReplacesIt) {
     WriteFileBytes(table_, "old contents");
     FileDemo program;
-
     HWND dialog = program.StartSave(table_.wstring());
     HWND question = WaitForOwnedDialog(dialog);
     EXPECT_FALSE(MessageBoxText(question).empty());
+
+    // As the task bar sends it; sent, so that it has been handled when the call returns.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(program.Main(), WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    const bool stillAsking = ::IsWindow(question) != FALSE;
+    if (!stillAsking) {
+        // Whatever the program then did, it has done it once it has ended.
+        WaitUntil([&] { return !program.Running(); });
+    }
+    EXPECT_EQ(ReadFileBytes(table_), "old contents") << "saved without a Yes";
+    ASSERT_TRUE(stillAsking) << "the close request took the question away";
+    ASSERT_TRUE(program.Running());
+
+    // No, and back in the save dialog, which the user then cancels: nothing is written, and
+    // the program goes on.
     Click(::GetDlgItem(question, IDNO));
     WaitUntilGone(question);
-    // Back in the save dialog, which the user then cancels.
     ASSERT_TRUE(::IsWindowVisible(dialog));
     Click(::GetDlgItem(dialog, IDCANCEL));
     WaitUntilGone(dialog);
@@ -181,50 +215,6 @@ TEST_F(FileDemoTest, OverwriteQuestionNoKeepsTheFileAndYesReplacesIt) {
     WaitUntilGone(dialog);
     program.WaitUntilIdle();
     EXPECT_EQ(ReadFileBytes(table_), TableBytes);
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, CloseRequestDuringTheOverwriteQuestionWritesNothing) {
-    WriteFileBytes(table_, "old contents");
-    FileDemo program;
-    const HWND dialog = program.StartSave(table_.wstring());
-    const HWND question = WaitForOwnedDialog(dialog);
-
-    // A close request to the main window, as the task bar sends it, while the question waits;
-    // sent, so that it has been handled when the call returns.
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(program.Main(), WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &ignored);
-    const bool stillAsking = ::IsWindow(question) != FALSE;
-    if (!stillAsking) {
-        // Whatever the program then did, it has done it once it has ended.
-        WaitUntil([&] { return !program.Running(); });
-    }
-    EXPECT_EQ(ReadFileBytes(table_), "old contents") << "saved without a Yes";
-    ASSERT_TRUE(stillAsking) << "the close request took the question away";
-    ASSERT_TRUE(program.Running());
-
-    // The user then says No and cancels: nothing is written, and the program goes on.
-    Click(::GetDlgItem(question, IDNO));
-    WaitUntilGone(question);
-    Click(::GetDlgItem(dialog, IDCANCEL));
-    WaitUntilGone(dialog);
-    program.WaitUntilIdle();
-    EXPECT_EQ(ReadFileBytes(table_), "old contents");
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, OpenAppendsOneSentencePerRow) {
-    WriteFileBytes(table_, TableBytes);
-    FileDemo program;
-    program.Open(table_.wstring());
-    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
-
-    // A second Open starts in the file's folder with its name, and appends below.
-    program.Open(L"");
-    std::vector<std::wstring> twice = TableSentences();
-    const std::vector<std::wstring> once = TableSentences();
-    twice.insert(twice.end(), once.begin(), once.end());
-    EXPECT_EQ(Lines(TextOf(program.Memo())), twice);
     EXPECT_EQ(program.Close(), 0U);
 }
 
@@ -242,13 +232,20 @@ bool LastLineInView(HWND memo) {
     return top >= 0 && top + height <= client.bottom;
 }
 
-// Each Open ends with its last line in view, even when the user had moved the caret and the
-// view to the start of a memo longer than the control shows.
-TEST_F(FileDemoTest, OpenEndsWithTheLastLineInView) {
+// Open appends one sentence per row; a second Open starts in the file's folder with its name
+// and appends below. Each Open ends with its last line in view, even when the user had moved
+// the caret and the view to the start of a memo longer than the control shows.
+TEST_F(FileDemoTest, OpenAppendsOneSentencePerRowAndEndsWithTheLastLineInView) {
     WriteFileBytes(table_, TableBytes);
     FileDemo program;
     program.Open(table_.wstring());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
+
     program.Open(L"");
+    std::vector<std::wstring> twice = TableSentences();
+    const std::vector<std::wstring> once = TableSentences();
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), twice);
     EXPECT_TRUE(LastLineInView(program.Memo()));
 
     ::SendMessageW(program.Memo(), EM_SETSEL, 0, 0);
@@ -257,28 +254,6 @@ TEST_F(FileDemoTest, OpenEndsWithTheLastLineInView) {
     program.Open(L"");
     ASSERT_EQ(Lines(TextOf(program.Memo())).size(), 3U * RowsPerTable);
     EXPECT_TRUE(LastLineInView(program.Memo()));
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, SavedTableOpensBack) {
-    FileDemo program;
-    program.Save(table_.wstring());
-    program.Open(table_.wstring());
-    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, CancelledDialogsChangeNothing) {
-    FileDemo program;
-    for (HWND button : {program.SaveButton(), program.OpenButton()}) {
-        Click(button);
-        const HWND dialog = WaitForOwnedDialog(program.Main());
-        Click(::GetDlgItem(dialog, IDCANCEL));
-        WaitUntilGone(dialog);
-        program.WaitUntilIdle();
-    }
-    EXPECT_EQ(TextOf(program.Memo()), L"");
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
     EXPECT_EQ(program.Close(), 0U);
 }
 
@@ -299,10 +274,6 @@ struct ErrorBoxCase {
     const wchar_t* verb;
     DWORD error; // what opening the file that way reports
 };
-
-void PrintTo(const ErrorBoxCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // The system's text for the error, as a sentence's end: without its final period and line end.
 std::wstring SystemReason(DWORD error) {
@@ -331,64 +302,72 @@ DWORD ErrorOpening(const std::filesystem::path& name, bool forWriting) {
     return 0;
 }
 
-class ErrorBoxTest : public FileDemoTest, public ::testing::WithParamInterface<ErrorBoxCase> {
+class ErrorBoxTest : public FileDemoTest {
 protected:
     static bool UserSpeaksRussian() {
         return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN;
     }
 };
 
-TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
-    const ErrorBoxCase& c = GetParam();
+// The cases one after the other in one run of the program.
+TEST_F(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
     if (const char* locale = std::getenv("LC_ALL");
         locale != nullptr && std::string_view(locale).starts_with("ru")) {
         ASSERT_TRUE(UserSpeaksRussian());
     }
-    const std::wstring reason = SystemReason(c.error);
-    ASSERT_FALSE(reason.empty()) << "the system has no text for error " << c.error;
-    if (UserSpeaksRussian()) {
-        EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](wchar_t ch) { return ch > 0x7F; }))
-            << "the reason is not in Russian: " << Narrow(reason);
-    }
     FileDemo program;
-    HANDLE held = INVALID_HANDLE_VALUE;
-    std::filesystem::path target;
-    if (c.save) {
-        // Held open without sharing by another program, the file cannot be written. (A
-        // read-only attribute would do on Windows, but Wine running as root writes through it.)
-        target = table_;
-        WriteFileBytes(target, "old contents");
-        held = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        ASSERT_EQ(ErrorOpening(target, true), c.error);
-        const HWND dialog = program.StartSave(target.wstring());
-        const HWND question = WaitForOwnedDialog(dialog);
-        Click(::GetDlgItem(question, IDYES));
-        WaitUntilGone(dialog);
-    } else {
-        // The open dialog lets a typed name of a missing file through: the program reports it.
-        target = folder_.Path() / L"missing.txt";
-        ASSERT_EQ(ErrorOpening(target, false), c.error);
-        Click(program.OpenButton());
-        const HWND dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
-        ConfirmFileDialog(dialog, target.wstring());
-        WaitUntilGone(dialog);
-    }
+    for (const ErrorBoxCase& c :
+         {ErrorBoxCase{"SaveOverAFileInUse", true, L"save", ERROR_SHARING_VIOLATION},
+          ErrorBoxCase{"OpenAMissingFile", false, L"open", ERROR_FILE_NOT_FOUND}}) {
+        SCOPED_TRACE(c.name);
+        const std::wstring reason = SystemReason(c.error);
+        ASSERT_FALSE(reason.empty()) << "the system has no text for error " << c.error;
+        if (UserSpeaksRussian()) {
+            EXPECT_TRUE(
+                std::any_of(reason.begin(), reason.end(), [](wchar_t ch) { return ch > 0x7F; }))
+                << "the reason is not in Russian: " << Narrow(reason);
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        std::filesystem::path target;
+        if (c.save) {
+            // Held open without sharing by another program, the file cannot be written. (A
+            // read-only attribute would do on Windows, but Wine running as root writes through
+            // it.)
+            target = table_;
+            WriteFileBytes(target, "old contents");
+            held = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            ASSERT_EQ(ErrorOpening(target, true), c.error);
+            const HWND dialog = program.StartSave(target.wstring());
+            const HWND question = WaitForOwnedDialog(dialog);
+            Click(::GetDlgItem(question, IDYES));
+            WaitUntilGone(dialog);
+        } else {
+            // The open dialog lets a typed name of a missing file through: the program reports
+            // it.
+            target = folder_.Path() / L"missing.txt";
+            ASSERT_EQ(ErrorOpening(target, false), c.error);
+            Click(program.OpenButton());
+            const HWND dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
+            ConfirmFileDialog(dialog, target.wstring());
+            WaitUntilGone(dialog);
+        }
 
-    const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
-    EXPECT_EQ(MessageBoxText(error), std::wstring(L"Could not ") + c.verb + L" \"" +
-                                         target.wstring() + L"\": " + reason + L".");
-    ::PostMessageW(error, WM_COMMAND, IDOK, 0);
-    WaitUntilGone(error);
-    program.WaitUntilIdle();
-    if (held != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(held);
-        EXPECT_EQ(ReadFileBytes(target), "old contents");
-    } else {
-        EXPECT_FALSE(std::filesystem::exists(target));
+        const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
+        EXPECT_EQ(MessageBoxText(error), std::wstring(L"Could not ") + c.verb + L" \"" +
+                                             target.wstring() + L"\": " + reason + L".");
+        ::PostMessageW(error, WM_COMMAND, IDOK, 0);
+        WaitUntilGone(error);
+        program.WaitUntilIdle();
+        if (held != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(held);
+            EXPECT_EQ(ReadFileBytes(target), "old contents");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+        EXPECT_EQ(TextOf(program.Memo()), L"");
     }
-    EXPECT_EQ(TextOf(program.Memo()), L"");
 
     // Still running: a Save elsewhere works.
     const auto other = folder_.Path() / L"other.txt";
@@ -396,14 +375,6 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
     EXPECT_EQ(ReadFileBytes(other), TableBytes);
     EXPECT_EQ(program.Close(), 0U);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ErrorBoxTest,
-    ::testing::Values(ErrorBoxCase{"SaveOverAFileInUse", true, L"save", ERROR_SHARING_VIOLATION},
-                      ErrorBoxCase{"OpenAMissingFile", false, L"open", ERROR_FILE_NOT_FOUND}),
-    [](const ::testing::TestParamInfo<ErrorBoxCase>& testInfo) {
-        return std::string(testInfo.param.name);
-    });
 
 TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
     // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently
@@ -449,12 +420,6 @@ TEST_F(FileDemoTest, LineTypedWithReturnThenOpenLeavesNoEmptyLine) {
     }
     EXPECT_EQ(TextOf(program.Memo()), expected);
     EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
-    FileDemo program;
-    EXPECT_EQ(program.Close(), 0U);
-    EXPECT_FALSE(program.Running());
 }
 
 } // namespace
