@@ -87,8 +87,23 @@ protected:
     std::filesystem::path table_ = folder_.Path() / L"table.txt";
 };
 
-TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
+// A new window: the focus on Save and Tab going round, the designed layout at this resolution,
+// and closing it ends the program. A suite of its own: the one case that the resolution changes.
+class WindowTest : public FileDemoTest {};
+
+TEST_F(WindowTest, HasTheDesignedFocusOrderAndLayoutAtThisResolution) {
     FileDemo program;
+    auto focusReaches = [&program](HWND control) {
+        return WaitUntil([&] { return FocusOf(program) == control; });
+    };
+    EXPECT_TRUE(focusReaches(program.SaveButton()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.OpenButton()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.Memo()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.SaveButton()));
+
     const HDC screen = ::GetDC(nullptr);
     const int pixelsPerInch = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);
@@ -138,21 +153,6 @@ TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
     // Closing the window ends the program, with exit code 0.
     EXPECT_EQ(program.Close(), 0U);
     EXPECT_FALSE(program.Running());
-}
-
-TEST_F(FileDemoTest, FocusStartsOnSaveAndTabGoesToOpenThenMemo) {
-    FileDemo program;
-    auto focusReaches = [&program](HWND control) {
-        return WaitUntil([&] { return FocusOf(program) == control; });
-    };
-    EXPECT_TRUE(focusReaches(program.SaveButton()));
-    PressTab(program);
-    EXPECT_TRUE(focusReaches(program.OpenButton()));
-    PressTab(program);
-    EXPECT_TRUE(focusReaches(program.Memo()));
-    PressTab(program);
-    EXPECT_TRUE(focusReaches(program.SaveButton()));
-    EXPECT_EQ(program.Close(), 0U);
 }
 
 // Dialogs that are cancelled change nothing; a Save adds the default extension and leaves the
@@ -376,37 +376,9 @@ TEST_F(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
-    // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently
-    // refuses what Open appends. 1,000 lines pasted through the control make 41,000.
-    const std::wstring filler = L"A line of about forty characters, here.";
-    constexpr std::size_t FillerLines = 1000;
-    std::wstring fill;
-    for (std::size_t i = 0; i < FillerLines; ++i) {
-        fill += filler + L"\r\n";
-    }
-    WriteFileBytes(table_, TableBytes);
-    FileDemo program;
-    PasteAtEnd(program.Memo(), fill);
-    const std::size_t filled = TextOf(program.Memo()).size();
-    ASSERT_GT(filled, 30000U) << "the memo took only " << filled
-                              << " characters: the EDIT control's default limit still holds";
-    ASSERT_EQ(filled, fill.size());
-
-    program.Open(table_.wstring());
-    const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
-    ASSERT_EQ(lines.size(), FillerLines + RowsPerTable);
-    for (std::size_t i = 0; i < FillerLines; ++i) {
-        ASSERT_EQ(lines[i], filler) << "line " << i;
-    }
-    const std::vector<std::wstring> sentences = TableSentences();
-    for (std::size_t i = 0; i < sentences.size(); ++i) {
-        EXPECT_EQ(lines[FillerLines + i], sentences[i]) << "line " << FillerLines + i;
-    }
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, LineTypedWithReturnThenOpenLeavesNoEmptyLine) {
+// Open adds to what the memo holds and keeps all of it: after a line typed with Return no empty
+// line comes between, and past the EDIT control's default limit nothing is refused.
+TEST_F(FileDemoTest, OpenKeepsWhatTheMemoHeld) {
     WriteFileBytes(table_, TableBytes);
     FileDemo program;
     Type(program.Memo(), L"My notes\r");
@@ -415,10 +387,37 @@ TEST_F(FileDemoTest, LineTypedWithReturnThenOpenLeavesNoEmptyLine) {
     program.Open(table_.wstring());
     // The typed Return ended the typed line; the sentences follow it directly.
     std::wstring expected = L"My notes\r\n";
-    for (const std::wstring& sentence : TableSentences()) {
+    const std::vector<std::wstring> sentences = TableSentences();
+    for (const std::wstring& sentence : sentences) {
         expected += sentence + L"\r\n";
     }
-    EXPECT_EQ(TextOf(program.Memo()), expected);
+    ASSERT_EQ(TextOf(program.Memo()), expected);
+
+    // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently
+    // refuses what Open appends. 1,000 lines pasted through the control make 41,000 more.
+    const std::wstring filler = L"A line of about forty characters, here.";
+    constexpr std::size_t FillerLines = 1000;
+    std::wstring fill;
+    for (std::size_t i = 0; i < FillerLines; ++i) {
+        fill += filler + L"\r\n";
+    }
+    PasteAtEnd(program.Memo(), fill);
+    const std::size_t filled = TextOf(program.Memo()).size();
+    ASSERT_GT(filled, 30000U) << "the memo took only " << filled
+                              << " characters: the EDIT control's default limit still holds";
+    ASSERT_EQ(filled, expected.size() + fill.size());
+
+    program.Open(table_.wstring());
+    const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
+    const std::size_t before = 1 + RowsPerTable; // the typed line and the first Open
+    ASSERT_EQ(lines.size(), before + FillerLines + RowsPerTable);
+    for (std::size_t i = before; i < before + FillerLines; ++i) {
+        ASSERT_EQ(lines[i], filler) << "line " << i;
+    }
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        const std::size_t line = before + FillerLines + i;
+        EXPECT_EQ(lines[line], sentences[i]) << "line " << line;
+    }
     EXPECT_EQ(program.Close(), 0U);
 }
 
