@@ -100,6 +100,10 @@ start_display() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$run_dir/$1/display" \
         2>"$run_dir/$1/xvfb.log" &
     xvfb_pids+=($!)
+}
+
+# Waits until the display of desktop $1 takes clients, and names it in the file.
+await_display() {
     if ! wait_for 20 test -s "$run_dir/$1/display"; then
         echo "error: Xvfb did not start:" >&2
         cat "$run_dir/$1/xvfb.log" >&2
@@ -165,8 +169,12 @@ start_desktop() {
 }
 
 started=$SECONDS
+# The displays start side by side: each takes up to a second (its keyboard map is compiled).
 for dpi in "${dpis[@]}"; do
     start_display "$dpi"
+done
+for dpi in "${dpis[@]}"; do
+    await_display "$dpi"
 done
 
 template_stamp="$("$wine" --version) $(declare -f make_template | sha256sum)"

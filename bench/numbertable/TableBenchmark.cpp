@@ -68,23 +68,76 @@ void BM_WriteTable(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteTable);
 
-// The same bytes with one write per row, straight to the system.
-void BM_WriteTableReference(benchmark::State& state) {
-    const char* path = tablePath().c_str();
+// One row as the library writes it, in a buffer of the caller's.
+int formatRow(std::array<char, 64>& row, std::int32_t n) {
+    return std::snprintf(row.data(), row.size(), "%d %d %d\r\n", n, n * n, n * n * n);
+}
+
+// Writes the rows to fd, one write per row as the library does.
+bool writeRows(int fd) {
     std::array<char, 64> row{};
-    while (state.KeepRunning()) {
-        const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        for (std::int32_t n = 1; n <= numbertable::RowCount; ++n) {
-            const int length =
-                std::snprintf(row.data(), row.size(), "%d %d %d\r\n", n, n * n, n * n * n);
-            if (::write(fd, row.data(), static_cast<std::size_t>(length)) != length) {
-                state.SkipWithError("write failed");
-            }
+    for (std::int32_t n = 1; n <= numbertable::RowCount; ++n) {
+        const int length = formatRow(row, n);
+        if (::write(fd, row.data(), static_cast<std::size_t>(length)) != length) {
+            return false;
         }
-        ::close(fd);
+    }
+    return true;
+}
+
+// The save the library makes, in plain system calls: a new file beside the table with the
+// rows, on the disk before it takes the table's name in one step, and the folder's entry on
+// the disk after that.
+bool replaceTableDurably(const char* path, const char* replacement, const char* folder) {
+    const int fd = ::open(replacement, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    bool done = writeRows(fd) && ::fsync(fd) == 0;
+    done = ::close(fd) == 0 && done;
+    if (!done || ::rename(replacement, path) != 0) {
+        ::unlink(replacement);
+        return false;
+    }
+    const int folderFd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return false;
+    }
+    done = ::fsync(folderFd) == 0;
+    return ::close(folderFd) == 0 && done;
+}
+
+// The reference for BM_WriteTable: the same durable replace, straight to the system.
+void BM_WriteTableReference(benchmark::State& state) {
+    const std::filesystem::path& path = tablePath();
+    const std::string replacement = (path.parent_path() / ".table.txt.reference.tmp").string();
+    const std::string folder = path.parent_path().string();
+    while (state.KeepRunning()) {
+        if (!replaceTableDurably(path.c_str(), replacement.c_str(), folder.c_str())) {
+            state.SkipWithError("the durable replace failed");
+            break;
+        }
     }
 }
 BENCHMARK(BM_WriteTableReference);
+
+// The bytes alone, for scale: the table truncated and written in place, nothing flushed to
+// the disk, as the library wrote it before its saves replaced the file.
+void BM_WriteTableInPlaceReference(benchmark::State& state) {
+    const char* path = tablePath().c_str();
+    while (state.KeepRunning()) {
+        const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const bool written = fd >= 0 && writeRows(fd);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!written) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_WriteTableInPlaceReference);
 
 void BM_ReadTable(benchmark::State& state) {
     if (!writeTable()) {

@@ -62,8 +62,16 @@ void Check(const components::formdata::Object& form, const Arguments& args) {
     }
     std::string report;
     for (const components::DescriptionFault& fault : faults) {
-        report += (report.empty() ? "" : "\n") + args.input.string() + ":" +
-                  std::to_string(fault.line) + ": " + fault.message;
+        // Appended piece by piece: GCC 12 at -O2 takes `"literal" + std::string&&` for an
+        // overlapping copy (-Wrestrict) and -Werror stops the build.
+        if (!report.empty()) {
+            report += '\n';
+        }
+        report += args.input.string();
+        report += ':';
+        report += std::to_string(fault.line);
+        report += ": ";
+        report += fault.message;
     }
     throw components::formdata::FormatError(report);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace driver {
 namespace {
@@ -91,22 +92,27 @@ private:
     }
 };
 
+// In one run of the program, as each start of it may be emulated: the pattern in each fresh
+// dialog, then Save (with the default extension), the question before replacing a file and
+// Open.
 TEST(ClassicDialogTest, SaveAndOpenWorkThroughTheClassicDialogs) {
     TempFolder folder;
     const auto table = folder.Path() / L"table.txt";
     HiddenComDialogs hidden;
     FileDemo program;
+    ExpectPatternKeepsEachDialogOpen(program, folder.Path(), true);
 
+    const auto copy = folder.Path() / L"copy.txt";
     Click(program.SaveButton());
     HWND dialog = WaitForOwnedDialog(program.Main(), SaveTitle);
     EXPECT_TRUE(IsClassicFileDialog(dialog));
-    ConfirmFileDialog(dialog, (folder.Path() / L"table").wstring()); // gets ".txt"
+    ConfirmFileDialog(dialog, (folder.Path() / L"copy").wstring()); // gets ".txt"
     WaitUntilGone(dialog);
     program.WaitUntilIdle();
-    EXPECT_EQ(ReadFileBytes(table), TableBytes);
+    EXPECT_EQ(ReadFileBytes(copy), TableBytes);
 
-    // Saving again over it asks first; a close request to the main window meanwhile changes
-    // nothing.
+    // Saving again over a file asks first; a close request to the main window meanwhile
+    // changes nothing.
     WriteFileBytes(table, "old contents");
     dialog = program.StartSave(table.wstring());
     const HWND question = WaitForOwnedDialog(dialog);
@@ -122,20 +128,14 @@ TEST(ClassicDialogTest, SaveAndOpenWorkThroughTheClassicDialogs) {
     Click(program.OpenButton());
     dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
     EXPECT_TRUE(IsClassicFileDialog(dialog));
-    ConfirmFileDialog(dialog, table.wstring());
+    ConfirmFileDialog(dialog, copy.wstring());
     WaitUntilGone(dialog);
     program.WaitUntilIdle();
-    const std::wstring text = TextOf(program.Memo());
-    EXPECT_EQ(text.rfind(L"1 squared is 1.  1 cubed is 1.\r\n2 squared is 4.", 0), 0U);
-    EXPECT_TRUE(text.ends_with(L"\r\n17 squared is 289.  17 cubed is 4913.\r\n"));
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST(ClassicDialogTest, PatternInTheNameFieldIsAFilterNotAFile) {
-    TempFolder folder;
-    HiddenComDialogs hidden;
-    FileDemo program;
-    ExpectPatternKeepsEachDialogOpen(program, folder.Path(), true);
+    // After the sentences of the pattern's Open, those of this one.
+    std::vector<std::wstring> twice = TableSentences();
+    const std::vector<std::wstring> once = TableSentences();
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), twice);
     EXPECT_EQ(program.Close(), 0U);
 }
 

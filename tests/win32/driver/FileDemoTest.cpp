@@ -1,7 +1,6 @@
 // filedemo.exe driven from outside as a person would use it: its window (also moved to a
-// monitor of another resolution), Save, Open (and
-// where it leaves the memo's view), the overwrite question, the error boxes, an Open onto a
-// long memo, and closing with exit code 0.
+// monitor of another resolution), Save, Open (and where it leaves the memo's view), the
+// overwrite question, the error boxes, an Open onto a long memo, and closing with exit code 0.
 #include "Driver.h"
 #include "FileNamePattern.h"
 #include "MemoText.h"
@@ -12,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,14 +45,31 @@ LONG_PTR StyleOf(HWND window) {
     return ::GetWindowLongPtrW(window, GWL_STYLE);
 }
 
+// A case may take several steps in one run of filedemo.exe: a start of the 32-bit program
+// costs seconds where its loader is emulated.
 class FileDemoTest : public ::testing::Test {
 protected:
     TempFolder folder_;
     std::filesystem::path table_ = folder_.Path() / L"table.txt";
 };
 
-TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
+// A new window: the focus on Save and Tab going round, the designed layout at this resolution,
+// and closing it ends the program. A suite of its own: the one case that the resolution changes.
+class WindowTest : public FileDemoTest {};
+
+TEST_F(WindowTest, HasTheDesignedFocusOrderAndLayoutAtThisResolution) {
     FileDemo program;
+    auto focusReaches = [&program](HWND control) {
+        return WaitUntil([&] { return FocusOf(program) == control; });
+    };
+    EXPECT_TRUE(focusReaches(program.SaveButton()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.OpenButton()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.Memo()));
+    PressTab(program);
+    EXPECT_TRUE(focusReaches(program.SaveButton()));
+
     const HDC screen = ::GetDC(nullptr);
     const int pixelsPerInch = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);
@@ -71,7 +86,10 @@ TEST_F(FileDemoTest, WindowHasTheDesignedLayoutAtThisResolution) {
     EXPECT_FALSE(memoStyle & WS_HSCROLL);
     EXPECT_FALSE(memoStyle & ES_AUTOHSCROLL);
     EXPECT_FALSE(memoStyle & ES_READONLY);
+
+    // Closing the window ends the program, with exit code 0.
     EXPECT_EQ(program.Close(), 0U);
+    EXPECT_FALSE(program.Running());
 }
 
 // Windows tells a window that has moved to a monitor of another resolution (WM_DPICHANGED);
@@ -109,39 +127,54 @@ TEST_F(FileDemoTest, MovedToAMonitorOfAnotherResolutionLooksAsStartedThere) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, FocusStartsOnSaveAndTabGoesToOpenThenMemo) {
+// Dialogs that are cancelled change nothing; a Save adds the default extension and leaves the
+// memo as it was, and the saved table opens back.
+TEST_F(FileDemoTest, CancelledDialogsChangeNothingAndASavedTableOpensBack) {
     FileDemo program;
-    auto focusReaches = [&program](HWND control) {
-        return WaitUntil([&] { return FocusOf(program) == control; });
-    };
-    EXPECT_TRUE(focusReaches(program.SaveButton()));
-    PressTab(program);
-    EXPECT_TRUE(focusReaches(program.OpenButton()));
-    PressTab(program);
-    EXPECT_TRUE(focusReaches(program.Memo()));
-    PressTab(program);
-    EXPECT_TRUE(focusReaches(program.SaveButton()));
-    EXPECT_EQ(program.Close(), 0U);
-}
+    for (HWND button : {program.SaveButton(), program.OpenButton()}) {
+        Click(button);
+        const HWND dialog = WaitForOwnedDialog(program.Main());
+        Click(::GetDlgItem(dialog, IDCANCEL));
+        WaitUntilGone(dialog);
+        program.WaitUntilIdle();
+    }
+    EXPECT_EQ(TextOf(program.Memo()), L"");
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
 
-TEST_F(FileDemoTest, SaveWritesTheTableAddingTheDefaultExtension) {
-    FileDemo program;
     program.Save((folder_.Path() / L"table").wstring());
     EXPECT_EQ(ReadFileBytes(table_), TableBytes);
     EXPECT_EQ(TextOf(program.Memo()), L"");
+
+    program.Open(table_.wstring());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
     EXPECT_EQ(program.Close(), 0U);
 }
 
-TEST_F(FileDemoTest, OverwriteQuestionNoKeepsTheFileAndYesReplacesIt) {
+// A Save over an existing file asks first. A close request to the main window while the
+// question waits changes nothing; No keeps the file, Yes replaces it.
+TEST_F(FileDemoTest, OverwriteQuestionIgnoresACloseRequestNoKeepsTheFileYesReplacesIt) {
     WriteFileBytes(table_, "old contents");
     FileDemo program;
-
     HWND dialog = program.StartSave(table_.wstring());
     HWND question = WaitForOwnedDialog(dialog);
     EXPECT_FALSE(MessageBoxText(question).empty());
+
+    // As the task bar sends it; sent, so that it has been handled when the call returns.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(program.Main(), WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    const bool stillAsking = ::IsWindow(question) != FALSE;
+    if (!stillAsking) {
+        // Whatever the program then did, it has done it once it has ended.
+        WaitUntil([&] { return !program.Running(); });
+    }
+    EXPECT_EQ(ReadFileBytes(table_), "old contents") << "saved without a Yes";
+    ASSERT_TRUE(stillAsking) << "the close request took the question away";
+    ASSERT_TRUE(program.Running());
+
+    // No, and back in the save dialog, which the user then cancels: nothing is written, and
+    // the program goes on.
     Click(::GetDlgItem(question, IDNO));
     WaitUntilGone(question);
-    // Back in the save dialog, which the user then cancels.
     ASSERT_TRUE(::IsWindowVisible(dialog));
     Click(::GetDlgItem(dialog, IDCANCEL));
     WaitUntilGone(dialog);
@@ -154,50 +187,6 @@ TEST_F(FileDemoTest, OverwriteQuestionNoKeepsTheFileAndYesReplacesIt) {
     WaitUntilGone(dialog);
     program.WaitUntilIdle();
     EXPECT_EQ(ReadFileBytes(table_), TableBytes);
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, CloseRequestDuringTheOverwriteQuestionWritesNothing) {
-    WriteFileBytes(table_, "old contents");
-    FileDemo program;
-    const HWND dialog = program.StartSave(table_.wstring());
-    const HWND question = WaitForOwnedDialog(dialog);
-
-    // A close request to the main window, as the task bar sends it, while the question waits;
-    // sent, so that it has been handled when the call returns.
-    DWORD_PTR ignored = 0;
-    ::SendMessageTimeoutW(program.Main(), WM_CLOSE, 0, 0, SMTO_NORMAL, 30000, &ignored);
-    const bool stillAsking = ::IsWindow(question) != FALSE;
-    if (!stillAsking) {
-        // Whatever the program then did, it has done it once it has ended.
-        WaitUntil([&] { return !program.Running(); });
-    }
-    EXPECT_EQ(ReadFileBytes(table_), "old contents") << "saved without a Yes";
-    ASSERT_TRUE(stillAsking) << "the close request took the question away";
-    ASSERT_TRUE(program.Running());
-
-    // The user then says No and cancels: nothing is written, and the program goes on.
-    Click(::GetDlgItem(question, IDNO));
-    WaitUntilGone(question);
-    Click(::GetDlgItem(dialog, IDCANCEL));
-    WaitUntilGone(dialog);
-    program.WaitUntilIdle();
-    EXPECT_EQ(ReadFileBytes(table_), "old contents");
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, OpenAppendsOneSentencePerRow) {
-    WriteFileBytes(table_, TableBytes);
-    FileDemo program;
-    program.Open(table_.wstring());
-    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
-
-    // A second Open starts in the file's folder with its name, and appends below.
-    program.Open(L"");
-    std::vector<std::wstring> twice = TableSentences();
-    const std::vector<std::wstring> once = TableSentences();
-    twice.insert(twice.end(), once.begin(), once.end());
-    EXPECT_EQ(Lines(TextOf(program.Memo())), twice);
     EXPECT_EQ(program.Close(), 0U);
 }
 
@@ -215,13 +204,20 @@ bool LastLineInView(HWND memo) {
     return top >= 0 && top + height <= client.bottom;
 }
 
-// Each Open ends with its last line in view, even when the user had moved the caret and the
-// view to the start of a memo longer than the control shows.
-TEST_F(FileDemoTest, OpenEndsWithTheLastLineInView) {
+// Open appends one sentence per row; a second Open starts in the file's folder with its name
+// and appends below. Each Open ends with its last line in view, even when the user had moved
+// the caret and the view to the start of a memo longer than the control shows.
+TEST_F(FileDemoTest, OpenAppendsOneSentencePerRowAndEndsWithTheLastLineInView) {
     WriteFileBytes(table_, TableBytes);
     FileDemo program;
     program.Open(table_.wstring());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
+
     program.Open(L"");
+    std::vector<std::wstring> twice = TableSentences();
+    const std::vector<std::wstring> once = TableSentences();
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(Lines(TextOf(program.Memo())), twice);
     EXPECT_TRUE(LastLineInView(program.Memo()));
 
     ::SendMessageW(program.Memo(), EM_SETSEL, 0, 0);
@@ -230,28 +226,6 @@ TEST_F(FileDemoTest, OpenEndsWithTheLastLineInView) {
     program.Open(L"");
     ASSERT_EQ(Lines(TextOf(program.Memo())).size(), 3U * RowsPerTable);
     EXPECT_TRUE(LastLineInView(program.Memo()));
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, SavedTableOpensBack) {
-    FileDemo program;
-    program.Save(table_.wstring());
-    program.Open(table_.wstring());
-    EXPECT_EQ(Lines(TextOf(program.Memo())), TableSentences());
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, CancelledDialogsChangeNothing) {
-    FileDemo program;
-    for (HWND button : {program.SaveButton(), program.OpenButton()}) {
-        Click(button);
-        const HWND dialog = WaitForOwnedDialog(program.Main());
-        Click(::GetDlgItem(dialog, IDCANCEL));
-        WaitUntilGone(dialog);
-        program.WaitUntilIdle();
-    }
-    EXPECT_EQ(TextOf(program.Memo()), L"");
-    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
     EXPECT_EQ(program.Close(), 0U);
 }
 
@@ -275,10 +249,6 @@ struct ErrorBoxCase {
     // so that a fault in trimming the system's text cannot pass on both sides.
     const wchar_t* english[2];
 };
-
-void PrintTo(const ErrorBoxCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // The system's text for the error, as a sentence's end: without its final period and line end.
 std::wstring SystemReason(DWORD error) {
@@ -307,66 +277,84 @@ DWORD ErrorOpening(const std::filesystem::path& name, bool forWriting) {
     return 0;
 }
 
-class ErrorBoxTest : public FileDemoTest, public ::testing::WithParamInterface<ErrorBoxCase> {
+class ErrorBoxTest : public FileDemoTest {
 protected:
     static bool UserSpeaksRussian() {
         return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN;
     }
 };
 
-TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
-    const ErrorBoxCase& c = GetParam();
+// The cases one after the other in one run of the program.
+TEST_F(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
     if (const char* locale = std::getenv("LC_ALL");
         locale != nullptr && std::string_view(locale).starts_with("ru")) {
         ASSERT_TRUE(UserSpeaksRussian());
     }
-    const std::wstring reason = SystemReason(c.error);
-    ASSERT_FALSE(reason.empty()) << "the system has no text for error " << c.error;
-    if (UserSpeaksRussian()) {
-        EXPECT_TRUE(std::any_of(reason.begin(), reason.end(), [](wchar_t ch) { return ch > 0x7F; }))
-            << "the reason is not in Russian: " << Narrow(reason);
-    } else if (PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_ENGLISH) {
-        EXPECT_TRUE(reason == c.english[0] || reason == c.english[1]) << Narrow(reason);
-    }
     FileDemo program;
-    HANDLE held = INVALID_HANDLE_VALUE;
-    std::filesystem::path target;
-    if (c.save) {
-        // Held open without sharing by another program, the file cannot be written. (A
-        // read-only attribute would do on Windows, but Wine running as root writes through it.)
-        target = table_;
-        WriteFileBytes(target, "old contents");
-        held = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        ASSERT_EQ(ErrorOpening(target, true), c.error);
-        const HWND dialog = program.StartSave(target.wstring());
-        const HWND question = WaitForOwnedDialog(dialog);
-        Click(::GetDlgItem(question, IDYES));
-        WaitUntilGone(dialog);
-    } else {
-        // The open dialog lets a typed name of a missing file through: the program reports it.
-        target = folder_.Path() / L"missing.txt";
-        ASSERT_EQ(ErrorOpening(target, false), c.error);
-        Click(program.OpenButton());
-        const HWND dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
-        ConfirmFileDialog(dialog, target.wstring());
-        WaitUntilGone(dialog);
-    }
+    for (const ErrorBoxCase& c :
+         {ErrorBoxCase{"SaveOverAFileInUse",
+                       true,
+                       L"save",
+                       ERROR_SHARING_VIOLATION,
+                       {L"The process cannot access the file because it is being used by another "
+                        L"process",
+                        L"Sharing violation"}},
+          ErrorBoxCase{"OpenAMissingFile",
+                       false,
+                       L"open",
+                       ERROR_FILE_NOT_FOUND,
+                       {L"The system cannot find the file specified", L"File not found"}}}) {
+        SCOPED_TRACE(c.name);
+        const std::wstring reason = SystemReason(c.error);
+        ASSERT_FALSE(reason.empty()) << "the system has no text for error " << c.error;
+        if (UserSpeaksRussian()) {
+            EXPECT_TRUE(
+                std::any_of(reason.begin(), reason.end(), [](wchar_t ch) { return ch > 0x7F; }))
+                << "the reason is not in Russian: " << Narrow(reason);
+        } else if (PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_ENGLISH) {
+            EXPECT_TRUE(reason == c.english[0] || reason == c.english[1]) << Narrow(reason);
+        }
+        HANDLE held = INVALID_HANDLE_VALUE;
+        std::filesystem::path target;
+        if (c.save) {
+            // Held open without sharing by another program, the file cannot be written. (A
+            // read-only attribute would do on Windows, but Wine running as root writes through
+            // it.)
+            target = table_;
+            WriteFileBytes(target, "old contents");
+            held = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            ASSERT_EQ(ErrorOpening(target, true), c.error);
+            const HWND dialog = program.StartSave(target.wstring());
+            const HWND question = WaitForOwnedDialog(dialog);
+            Click(::GetDlgItem(question, IDYES));
+            WaitUntilGone(dialog);
+        } else {
+            // The open dialog lets a typed name of a missing file through: the program reports
+            // it.
+            target = folder_.Path() / L"missing.txt";
+            ASSERT_EQ(ErrorOpening(target, false), c.error);
+            Click(program.OpenButton());
+            const HWND dialog = WaitForOwnedDialog(program.Main(), OpenTitle);
+            ConfirmFileDialog(dialog, target.wstring());
+            WaitUntilGone(dialog);
+        }
 
-    const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
-    EXPECT_EQ(MessageBoxText(error), std::wstring(L"Could not ") + c.verb + L" \"" +
-                                         target.wstring() + L"\": " + reason + L".");
-    ::PostMessageW(error, WM_COMMAND, IDOK, 0);
-    WaitUntilGone(error);
-    program.WaitUntilIdle();
-    if (held != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(held);
-        EXPECT_EQ(ReadFileBytes(target), "old contents");
-    } else {
-        EXPECT_FALSE(std::filesystem::exists(target));
+        const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
+        EXPECT_EQ(MessageBoxText(error), std::wstring(L"Could not ") + c.verb + L" \"" +
+                                             target.wstring() + L"\": " + reason + L".");
+        ::PostMessageW(error, WM_COMMAND, IDOK, 0);
+        WaitUntilGone(error);
+        program.WaitUntilIdle();
+        if (held != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(held);
+            EXPECT_EQ(ReadFileBytes(target), "old contents");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+        EXPECT_EQ(TextOf(program.Memo()), L"");
     }
-    EXPECT_EQ(TextOf(program.Memo()), L"");
 
     // Still running: a Save elsewhere works.
     const auto other = folder_.Path() / L"other.txt";
@@ -375,56 +363,9 @@ TEST_P(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
     EXPECT_EQ(program.Close(), 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ErrorBoxTest,
-    ::testing::Values(
-        ErrorBoxCase{"SaveOverAFileInUse",
-                     true,
-                     L"save",
-                     ERROR_SHARING_VIOLATION,
-                     {L"The process cannot access the file because it is being used by another "
-                      L"process",
-                      L"Sharing violation"}},
-        ErrorBoxCase{"OpenAMissingFile",
-                     false,
-                     L"open",
-                     ERROR_FILE_NOT_FOUND,
-                     {L"The system cannot find the file specified", L"File not found"}}),
-    [](const ::testing::TestParamInfo<ErrorBoxCase>& testInfo) {
-        return std::string(testInfo.param.name);
-    });
-
-TEST_F(FileDemoTest, OpenOnAMemoPastTheEditControlsDefaultLimitKeepsEveryLine) {
-    // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently
-    // refuses what Open appends. 1,000 lines pasted through the control make 41,000.
-    const std::wstring filler = L"A line of about forty characters, here.";
-    constexpr std::size_t FillerLines = 1000;
-    std::wstring fill;
-    for (std::size_t i = 0; i < FillerLines; ++i) {
-        fill += filler + L"\r\n";
-    }
-    WriteFileBytes(table_, TableBytes);
-    FileDemo program;
-    PasteAtEnd(program.Memo(), fill);
-    const std::size_t filled = TextOf(program.Memo()).size();
-    ASSERT_GT(filled, 30000U) << "the memo took only " << filled
-                              << " characters: the EDIT control's default limit still holds";
-    ASSERT_EQ(filled, fill.size());
-
-    program.Open(table_.wstring());
-    const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
-    ASSERT_EQ(lines.size(), FillerLines + RowsPerTable);
-    for (std::size_t i = 0; i < FillerLines; ++i) {
-        ASSERT_EQ(lines[i], filler) << "line " << i;
-    }
-    const std::vector<std::wstring> sentences = TableSentences();
-    for (std::size_t i = 0; i < sentences.size(); ++i) {
-        EXPECT_EQ(lines[FillerLines + i], sentences[i]) << "line " << FillerLines + i;
-    }
-    EXPECT_EQ(program.Close(), 0U);
-}
-
-TEST_F(FileDemoTest, LineTypedWithReturnThenOpenLeavesNoEmptyLine) {
+// Open adds to what the memo holds and keeps all of it: after a line typed with Return no empty
+// line comes between, and past the EDIT control's default limit nothing is refused.
+TEST_F(FileDemoTest, OpenKeepsWhatTheMemoHeld) {
     WriteFileBytes(table_, TableBytes);
     FileDemo program;
     Type(program.Memo(), L"My notes\r");
@@ -433,17 +374,38 @@ TEST_F(FileDemoTest, LineTypedWithReturnThenOpenLeavesNoEmptyLine) {
     program.Open(table_.wstring());
     // The typed Return ended the typed line; the sentences follow it directly.
     std::wstring expected = L"My notes\r\n";
-    for (const std::wstring& sentence : TableSentences()) {
+    const std::vector<std::wstring> sentences = TableSentences();
+    for (const std::wstring& sentence : sentences) {
         expected += sentence + L"\r\n";
     }
-    EXPECT_EQ(TextOf(program.Memo()), expected);
-    EXPECT_EQ(program.Close(), 0U);
-}
+    ASSERT_EQ(TextOf(program.Memo()), expected);
 
-TEST_F(FileDemoTest, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
-    FileDemo program;
+    // Unless told otherwise, the EDIT control takes about 30,000 characters and then silently
+    // refuses what Open appends. 1,000 lines pasted through the control make 41,000 more.
+    const std::wstring filler = L"A line of about forty characters, here.";
+    constexpr std::size_t FillerLines = 1000;
+    std::wstring fill;
+    for (std::size_t i = 0; i < FillerLines; ++i) {
+        fill += filler + L"\r\n";
+    }
+    PasteAtEnd(program.Memo(), fill);
+    const std::size_t filled = TextOf(program.Memo()).size();
+    ASSERT_GT(filled, 30000U) << "the memo took only " << filled
+                              << " characters: the EDIT control's default limit still holds";
+    ASSERT_EQ(filled, expected.size() + fill.size());
+
+    program.Open(table_.wstring());
+    const std::vector<std::wstring> lines = Lines(TextOf(program.Memo()));
+    const std::size_t before = 1 + RowsPerTable; // the typed line and the first Open
+    ASSERT_EQ(lines.size(), before + FillerLines + RowsPerTable);
+    for (std::size_t i = before; i < before + FillerLines; ++i) {
+        ASSERT_EQ(lines[i], filler) << "line " << i;
+    }
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        const std::size_t line = before + FillerLines + i;
+        EXPECT_EQ(lines[line], sentences[i]) << "line " << line;
+    }
     EXPECT_EQ(program.Close(), 0U);
-    EXPECT_FALSE(program.Running());
 }
 
 } // namespace
