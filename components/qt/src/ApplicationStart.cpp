@@ -3,8 +3,10 @@
 #include "ApplicationStart.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
+#include <xcb/xcb.h>
 
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
@@ -71,11 +73,22 @@ void ReleaseHeldMessages() {
 // Where Qt's messages go once the program runs.
 QtMessageHandler passOn = nullptr;
 
-// Qt's X11 platform says in a line of its own that the connection broke, just before it ends
-// the process: the program says that in its own words (EndIfTheDisplayWasLost), so it is the
-// one line a user reads.
+// Whether the connection to the X display has broken. Qt's X11 platform then reports what
+// fails in its wake (the connection itself, shared memory for a window's picture) before it
+// ends the process.
+bool X11ConnectionBroken() {
+    if (qApp == nullptr) {
+        return false;
+    }
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && x11->connection() != nullptr &&
+           xcb_connection_has_error(x11->connection()) != 0;
+}
+
+// Once the display is gone, the program says so in its own words (EndIfTheDisplayWasLost): that
+// is the one line a user reads, not the toolkit's lines about it.
 void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.startsWith(QLatin1String("The X11 connection broke"))) {
+    if (X11ConnectionBroken()) {
         return;
     }
     if (passOn != nullptr) {
