@@ -37,6 +37,11 @@ std::filesystem::path newFileName(const std::filesystem::path& target) {
 
 } // namespace
 
+ByteCalls& byteCalls() {
+    static ByteCalls calls{&system::read, &system::write};
+    return calls;
+}
+
 OsFile::~OsFile() {
     if (isOpen()) {
         close();

@@ -2,6 +2,7 @@
 // systems (SystemFilePosix.cpp) and one for Windows (SystemFileWin32.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -53,9 +54,14 @@ enum class Placed {
     Refused,
     Failed,
 };
-// Done with `error` set: in place, but not known to be on the disk.
+// Done with `error` set: in place, but not known to be on the disk. `newFile` may come back
+// closed (NoHandle).
 Placed putInPlace(Handle& newFile, const std::filesystem::path& newFileName,
                   const std::filesystem::path& target, std::error_code& error);
+
+// The system's calls that move bytes: the number moved, or -1 with the system's error.
+std::ptrdiff_t read(Handle handle, char* data, std::size_t size, std::error_code& error);
+std::ptrdiff_t write(Handle handle, const char* data, std::size_t size, std::error_code& error);
 
 // Flushes what was written to the disk, where the handle is a file on one.
 bool flush(Handle handle, std::error_code& error);

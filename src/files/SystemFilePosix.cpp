@@ -234,34 +234,6 @@ bool flushFolder(const std::filesystem::path& file, std::error_code& error) {
     return flushed;
 }
 
-std::ptrdiff_t systemRead(std::intptr_t handle, char* data, std::size_t size,
-                          std::error_code& error) {
-    for (;;) {
-        const ssize_t got = ::read(static_cast<int>(handle), data, size);
-        if (got >= 0) {
-            return got;
-        }
-        if (errno != EINTR) {
-            error = lastError();
-            return -1;
-        }
-    }
-}
-
-std::ptrdiff_t systemWrite(std::intptr_t handle, const char* data, std::size_t size,
-                           std::error_code& error) {
-    for (;;) {
-        const ssize_t written = ::write(static_cast<int>(handle), data, size);
-        if (written >= 0) {
-            return written;
-        }
-        if (errno != EINTR) {
-            error = lastError();
-            return -1;
-        }
-    }
-}
-
 } // namespace
 
 SaveTarget findSaveTarget(const std::filesystem::path& name, std::error_code& error) {
@@ -382,6 +354,32 @@ void remove(const std::filesystem::path& name) {
     ::unlink(name.c_str());
 }
 
+std::ptrdiff_t read(Handle handle, char* data, std::size_t size, std::error_code& error) {
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(handle), data, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (errno != EINTR) {
+            error = lastError();
+            return -1;
+        }
+    }
+}
+
+std::ptrdiff_t write(Handle handle, const char* data, std::size_t size, std::error_code& error) {
+    for (;;) {
+        const ssize_t written = ::write(static_cast<int>(handle), data, size);
+        if (written >= 0) {
+            return written;
+        }
+        if (errno != EINTR) {
+            error = lastError();
+            return -1;
+        }
+    }
+}
+
 bool nothingToGiveNow(std::error_code error) {
     return error == std::errc::resource_unavailable_try_again ||
            error == std::errc::operation_would_block;
@@ -392,14 +390,5 @@ std::error_code writeTookNothing() {
 }
 
 } // namespace files::system
-
-namespace files {
-
-ByteCalls& byteCalls() {
-    static ByteCalls calls{&system::systemRead, &system::systemWrite};
-    return calls;
-}
-
-} // namespace files
 
 #endif

@@ -132,28 +132,6 @@ void showAsReplaced(const std::filesystem::path& newFile, DWORD oldAttributes) {
     ::SetFileAttributesW(newFile.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL);
 }
 
-std::ptrdiff_t systemRead(std::intptr_t handle, char* data, std::size_t size,
-                          std::error_code& error) {
-    const auto chunk = static_cast<DWORD>(std::min(size, MaxChunk));
-    DWORD got = 0;
-    if (::ReadFile(toHandle(handle), data, chunk, &got, nullptr) == FALSE) {
-        error = lastError();
-        return -1;
-    }
-    return static_cast<std::ptrdiff_t>(got);
-}
-
-std::ptrdiff_t systemWrite(std::intptr_t handle, const char* data, std::size_t size,
-                           std::error_code& error) {
-    const auto chunk = static_cast<DWORD>(std::min(size, MaxChunk));
-    DWORD written = 0;
-    if (::WriteFile(toHandle(handle), data, chunk, &written, nullptr) == FALSE) {
-        error = lastError();
-        return -1;
-    }
-    return static_cast<std::ptrdiff_t>(written);
-}
-
 } // namespace
 
 SaveTarget findSaveTarget(const std::filesystem::path& name, std::error_code& error) {
@@ -297,6 +275,26 @@ void remove(const std::filesystem::path& name) {
     ::DeleteFileW(name.c_str());
 }
 
+std::ptrdiff_t read(Handle handle, char* data, std::size_t size, std::error_code& error) {
+    const auto chunk = static_cast<DWORD>(std::min(size, MaxChunk));
+    DWORD got = 0;
+    if (::ReadFile(toHandle(handle), data, chunk, &got, nullptr) == FALSE) {
+        error = lastError();
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+std::ptrdiff_t write(Handle handle, const char* data, std::size_t size, std::error_code& error) {
+    const auto chunk = static_cast<DWORD>(std::min(size, MaxChunk));
+    DWORD written = 0;
+    if (::WriteFile(toHandle(handle), data, chunk, &written, nullptr) == FALSE) {
+        error = lastError();
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(written);
+}
+
 bool nothingToGiveNow(std::error_code /*error*/) {
     // Only disk files are opened here, and they always give what they have.
     return false;
@@ -307,14 +305,5 @@ std::error_code writeTookNothing() {
 }
 
 } // namespace files::system
-
-namespace files {
-
-ByteCalls& byteCalls() {
-    static ByteCalls calls{&system::systemRead, &system::systemWrite};
-    return calls;
-}
-
-} // namespace files
 
 #endif

@@ -4,7 +4,6 @@
 
 #include "files/TestFiles.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,12 +23,7 @@ inline std::string ReadBytes(const std::filesystem::path& name) {
 
 // The names in the directory, sorted, to see that nothing was created or left behind.
 inline std::vector<std::string> Listing(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return files::test::namesIn(directory);
 }
 
 } // namespace filedemo::test
