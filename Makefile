@@ -36,7 +36,9 @@ run:
 	cmake --build --preset package -j $(JOBS) --target filedemo
 	@scripts/run.sh build/package/src/filedemo
 
-test: test-linux test-windows test-package
+# All of its packages in one apt-get run, before the first build: one download, one round of
+# the packages' triggers, and a machine that cannot get them stops before compiling.
+test: deps test-linux test-windows test-package
 
 test-linux: build
 	ctest --preset dev -j $(JOBS)
