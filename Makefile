@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need first.
-.PHONY: all deps build run test test-linux soak fuzz bench format tidy clean \
+.PHONY: all deps build run test test-linux test-linux-installing soak fuzz bench format tidy clean \
         formconv-host build-windows test-windows bench-windows screenshot-windows \
         package test-package check-reproducible
 
@@ -36,9 +36,18 @@ run:
 	cmake --build --preset package -j $(JOBS) --target filedemo
 	@scripts/run.sh build/package/src/filedemo
 
-# All of its packages in one apt-get run, before the first build: one download, one round of
-# the packages' triggers, and a machine that cannot get them stops before compiling.
-test: deps test-linux test-windows test-package
+test: test-linux-installing test-windows test-package
+
+# The Linux tests, while the packages of the later steps install: unpacking them is mostly
+# disk work, and building is processor work. The install's output goes to a log, whose first
+# line follows the tests; if it failed, the steps that need its packages install them again,
+# in the foreground, with its errors.
+test-linux-installing:
+	@$(DEPS) run tests
+	@mkdir -p build; $(DEPS) windows packages >build/install-deps.log 2>&1 & installing=$$!; \
+	$(MAKE) --no-print-directory test-linux; status=$$?; wait $$installing; \
+	sed -n '1s|$$| (meanwhile; its output: build/install-deps.log)|p' build/install-deps.log; \
+	exit $$status
 
 test-linux: build
 	ctest --preset dev -j $(JOBS)
