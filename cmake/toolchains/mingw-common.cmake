@@ -25,9 +25,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Hardened: data is not executable (NX) and the program loads at a random address (ASLR, with
 # the relocations that it needs). Today's binutils does both unasked; said here so it stays.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--nxcompat -Wl,--dynamicbase ${MINGW_LINKER_FLAGS}")
-
-# GCC 12 at -O2 reports -Wmaybe-uninitialized, -Wnull-dereference and -Wrestrict inside
-# libstdc++'s own code (std::basic_string's move and operator+, istreambuf_iterator), known
-# false positives of that release: shown, but not errors in these optimised builds.
-set(CMAKE_CXX_FLAGS_INIT
-    "-Wno-error=maybe-uninitialized -Wno-error=null-dereference -Wno-error=restrict")

@@ -12,13 +12,14 @@ namespace testdump {
 
 inline void DumpProperties(TPersistent& object, const std::string& prefix,
                            std::vector<std::string>& lines) {
-    std::vector<const components::PublishedClass*> classes; // the base classes' properties first
+    std::vector<const components::PublishedClass*> classes; // the class, then its bases
     for (const components::PublishedClass* info = &object.Class(); info != nullptr;
          info = info->base) {
-        classes.insert(classes.begin(), info);
+        classes.push_back(info);
     }
-    for (const components::PublishedClass* info : classes) {
-        for (const components::PublishedProperty& property : info->properties) {
+    // The base classes' properties first.
+    for (auto info = classes.rbegin(); info != classes.rend(); ++info) {
+        for (const components::PublishedProperty& property : (*info)->properties) {
             const std::string name = prefix + std::string(property.name);
             if (property.object) {
                 DumpProperties(property.object(object), name + ".", lines);

@@ -6,12 +6,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <stdlib.h>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace files::test {
@@ -58,7 +59,9 @@ inline void writeBytes(const std::filesystem::path& name, std::string_view bytes
 // Opens the file anew each time, so it sees what reached the file, not what a stream holds.
 inline std::string readBytes(const std::filesystem::path& name) {
     std::ifstream file(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
 }
 
 // The names in the folder, sorted: to see that nothing was made or left behind.

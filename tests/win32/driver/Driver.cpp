@@ -4,9 +4,10 @@
 #include <atomic>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace driver {
@@ -242,7 +243,9 @@ std::string ReadFileBytes(const std::filesystem::path& name) {
     if (!file) {
         Fail("cannot read " + Narrow(name.wstring()));
     }
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
 }
 
 void WriteFileBytes(const std::filesystem::path& name, std::string_view bytes) {
