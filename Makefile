@@ -1,6 +1,6 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need first.
-.PHONY: all deps build run test test-linux test-linux-installing soak fuzz bench format tidy clean \
-        formconv-host build-windows test-windows bench-windows screenshot-windows \
+.PHONY: all deps build run test test-linux test-linux-installing soak fuzz bench format tidy \
+        clean formconv-host build-windows test-windows bench-windows screenshot-windows \
         package test-package check-reproducible
 
 JOBS ?= $(shell nproc)
