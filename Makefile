@@ -1,4 +1,5 @@
-# The two commands of the README: `make run` and `make test`. Both install what they need first.
+# The two commands of the README: `make run` and `make test`. Both install what they need
+# (make test the packages of its later steps while its Linux tests run).
 .PHONY: all deps build run test test-linux test-linux-installing soak fuzz bench format tidy \
         clean formconv-host build-windows test-windows bench-windows screenshot-windows \
         package test-package check-reproducible
