@@ -8,6 +8,9 @@
 # FILEDEMO_WINE_DESKTOPS, the folder that holds each desktop as <dpi>/prefix and
 # <dpi>/display; scripts/wine-emulator.sh runs a program on the desktop that
 # FILEDEMO_SCREEN_DPI names. Its exit status is the command's.
+# Nothing of a run stays outside the build folder: Wine's menu builder, which would give
+# whatever is installed in a prefix a menu entry in the user's home, is off, and TMPDIR (where
+# Debian's Wine keeps its servers' sockets and locks) is a folder of the run.
 #
 # Every run starts from the same state: its prefixes are copies of a template prefix that
 # wineboot makes once beside the build folder (again when Wine or the way it is made changes),
@@ -29,7 +32,7 @@ IFS=, read -r -a dpis <<<"$resolutions"
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-export WINEDEBUG=-all
+export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 unset WINEPREFIX
 # The build folders side by side (build/win32, build/win64) share one template: the same Wine
 # makes the same prefix. Where Wine's 32-bit loader cannot run (outside scripts/with-wine32.sh
@@ -41,6 +44,8 @@ else
 fi
 desktop_keeper=$build_dir/tests/win32/filedemo_desktop_keeper.exe
 run_dir=$(mktemp -d "$build_dir/wine-run.XXXXXX")
+export TMPDIR=$run_dir/tmp
+mkdir "$TMPDIR"
 xvfb_pids=()
 making_template=false # whether this run is making the template (under the lock)
 
@@ -121,7 +126,7 @@ make_template() {
         export WINEPREFIX=$template.new
         "$wineserver" -p
         # No Mono or Gecko: nothing here uses .NET or HTML, and their installers would ask.
-        WINEDLLOVERRIDES="mscoree,mshtml=" run_wine wineboot -i
+        WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" run_wine wineboot -i
         # Wine draws the windows' frames itself (no window manager), so windows close at once.
         run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
         # The caption buttons' symbols come from the Marlett font.
