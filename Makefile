@@ -100,7 +100,11 @@ build-windows: formconv-host
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS)
 
-test-windows: build-windows
+# The Windows tests' template prefix is made while the programs build: making it mostly waits
+# on Wine. Should that fail, the tests' own run makes it again, with its errors.
+test-windows:
+	@mkdir -p build; scripts/wine-template.sh build >build/wine-template.log 2>&1 & making=$$!; \
+	$(MAKE) --no-print-directory build-windows; status=$$?; wait $$making; exit $$status
 	$(WIN64_TESTS)
 	$(WIN32_TESTS)
 
