@@ -70,8 +70,8 @@ done
 # package of the machine's own architecture with it where several architectures may be
 # installed side by side (libx11-dev:amd64), one of another always (wine32:i386).
 native=$(dpkg --print-architecture)
-installed=$(dpkg-query -W -f='${db:Status-Status} ${binary:Package}\n' "${packages[@]}" 2>/dev/null |
-    sed -n 's/^installed //p' || true)
+installed=$(dpkg-query -W -f='${db:Status-Status} ${binary:Package}\n' "${packages[@]}" \
+    2>/dev/null | sed -n 's/^installed //p' || true)
 missing=()
 for p in "${packages[@]}"; do
     if ! grep -qxF -e "$p" -e "$p:$native" <<<"$installed"; then

@@ -42,8 +42,8 @@ if $load; then
     conditions="loaded: a build with $(nproc) jobs beside"
     # A build folder of its own, so that the suites' build folders stay as they are.
     cmake --preset dev -B "$logs/load" >"$logs/load.log"
-    setsid bash -c 'while cmake --build "$1" --clean-first -j "$(nproc)" >>"$1.log" 2>&1; do :; done' \
-        load "$logs/load" &
+    setsid bash -c 'while cmake --build "$1" --clean-first -j "$(nproc)"; do :; done' \
+        load "$logs/load" >>"$logs/load.log" 2>&1 &
     load_pid=$!
 fi
 

@@ -8,6 +8,15 @@
 # Usage: scripts/wine-template.sh FOLDER
 set -euo pipefail
 
+# Wine's programs start without address space randomisation, and so does every program that
+# they start: the kernel puts the heap anywhere in the gigabyte after Wine's loader, and now
+# and then on the page where Wine maps its shared user data (0x7ffe0000); that program then
+# fails to start (STATUS_CONFLICTING_ADDRESSES: exit code 1, silent under WINEDEBUG=-all), in
+# about one start of 4,000.
+if (((0x$(cat /proc/self/personality) & 0x40000) == 0)); then # ADDR_NO_RANDOMIZE
+    exec setarch --addr-no-randomize "$0" "$@"
+fi
+
 if [ $# -ne 1 ]; then
     echo "usage: $0 FOLDER" >&2
     exit 2
