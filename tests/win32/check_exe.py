@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks a Windows build of filedemo from Linux by reading its PE headers and resources.
 
-Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] filedemo.exe
+Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] [--development] filedemo.exe
 
 It must be a GUI program for that processor, stripped and without a link time stamp, marked
 for the oldest Windows it runs on (its OS and subsystem versions: NT 5.1 for x86, NT 5.2 for
@@ -12,7 +12,8 @@ to per-monitor and, before Windows 8.1, to the system's), and every system that 
 manifest's compatibility section knows, Windows Vista to Windows 10/11, listed as supported),
 the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its signature
 TPF0, and a version resource that names the product, describes the file, carries the
-licence's copyright line and gives one version (VERSION, when given) in numbers and in words.
+licence's copyright line and gives one version (VERSION, when given) in numbers and in words,
+marked as a pre-release exactly for a development build.
 """
 import argparse
 import pathlib
@@ -25,6 +26,7 @@ from pe_file import BASE_RELOCATION_DIRECTORY, PeFile
 
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
 VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
+VS_FF_PRERELEASE = 0x2
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
 EXPECTED_STRINGS = {
     "ProductName": "filedemo",
@@ -100,11 +102,13 @@ def version_blocks(data, offset, end):
 
 
 def version_info(data):
-    """The fixed file and product versions as tuples of four, and {name: text}."""
+    """The fixed file and product versions as tuples of four, the file flags, and
+    {name: text}."""
     key, fixed, (start, end) = next(version_blocks(data, 0, len(data)), (None, b"", (0, 0)))
     if key != "VS_VERSION_INFO" or len(fixed) < 52:
         raise ValueError("no VS_VERSION_INFO block with a fixed file information")
-    signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", fixed)
+    signature, _, file_ms, file_ls, product_ms, product_ls, mask, flags = struct.unpack_from(
+        "<8I", fixed)
     if signature != VS_FIXEDFILEINFO_SIGNATURE:
         raise ValueError(f"fixed file information signature 0x{signature:x}")
 
@@ -117,7 +121,7 @@ def version_info(data):
             for _, _, (table_start, table_end) in version_blocks(data, info_start, info_end):
                 for name, text, _ in version_blocks(data, table_start, table_end):
                     strings[name] = text
-    return four(file_ms, file_ls), four(product_ms, product_ls), strings
+    return four(file_ms, file_ls), four(product_ms, product_ls), flags & mask, strings
 
 
 def four_numbers(version):
@@ -125,9 +129,9 @@ def four_numbers(version):
     return tuple(numbers + [0] * (4 - len(numbers)))
 
 
-def version_problems(data, expected_version):
+def version_problems(data, expected_version, development):
     try:
-        file_version, product_version, strings = version_info(data)
+        file_version, product_version, flags, strings = version_info(data)
     except (ValueError, struct.error) as error:
         yield f"the version resource cannot be read: {error}"
         return
@@ -143,6 +147,9 @@ def version_problems(data, expected_version):
             yield f"version resource: {name} {text!r} differs from {numbers}"
         elif expected_version is not None and text != expected_version:
             yield f"version resource: {name} is {text!r}, expected {expected_version!r}"
+    if bool(flags & VS_FF_PRERELEASE) != development:
+        yield (f"version resource: the file flags 0x{flags:x} "
+               f"{'lack' if development else 'have'} the pre-release flag of a development build")
 
 
 def manifest_problems(manifest):
@@ -186,7 +193,7 @@ def header_problems(pe, expected):
         yield "no base relocations: the system cannot move the program (ASLR)"
 
 
-def problems(path, machine, expected_version=None):
+def problems(path, machine, expected_version=None, development=False):
     with open(path, "rb") as file:
         pe = PeFile(file.read())
     expected = MACHINES[machine]
@@ -207,16 +214,20 @@ def problems(path, machine, expected_version=None):
         yield "no icon images"
     if not resources.get((RT_RCDATA, "TFORM1"), b"").startswith(b"TPF0"):
         yield "no RCDATA TFORM1 beginning with TPF0"
-    yield from version_problems(resources.get((RT_VERSION, 1), b""), expected_version)
+    yield from version_problems(resources.get((RT_VERSION, 1), b""), expected_version,
+                                development)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
     parser.add_argument("--version", help="the version that the version resource must give")
+    parser.add_argument("--development", action="store_true",
+                        help="the program is a development build's, not a release's")
     parser.add_argument("exe")
     arguments = parser.parse_args()
-    found = list(problems(arguments.exe, arguments.machine, arguments.version))
+    found = list(problems(arguments.exe, arguments.machine, arguments.version,
+                          arguments.development))
     for problem in found:
         print(f"{arguments.exe}: {problem}", file=sys.stderr)
     if not found:
