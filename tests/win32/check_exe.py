@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks a Windows build of filedemo from Linux by reading its PE headers and resources.
 
-Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] [--development] filedemo.exe
+Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] [--development]
+                    [--icon MAINICON.ico] filedemo.exe
 
 It must be a GUI program for that processor, stripped and without a link time stamp, marked
 for the oldest Windows it runs on (its OS and subsystem versions: NT 5.1 for x86, NT 5.2 for
@@ -10,7 +11,9 @@ ASLR on x86_64), with the application manifest as resource 1 of type RT_MANIFEST
 controls 6.0.0.0, asInvoker, aware of each monitor's resolution (per-monitor v2, falling back
 to per-monitor and, before Windows 8.1, to the system's), and every system that the
 manifest's compatibility section knows, Windows Vista to Windows 10/11, listed as supported),
-the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its signature
+the icon MAINICON at every size that Windows shows it (16, 20, 24, 32, 40, 48, 64 and 256,
+checked as icon_file.py does; the same images as MAINICON.ico, when given), the binary form
+description TFORM1 as RCDATA beginning with its signature
 TPF0, and a version resource that names the product, describes the file, carries the
 licence's copyright line and gives one version (VERSION, when given) in numbers and in words,
 marked as a pre-release exactly for a development build.
@@ -22,6 +25,7 @@ import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
+import icon_file
 from pe_file import BASE_RELOCATION_DIRECTORY, PeFile
 
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
@@ -34,6 +38,9 @@ EXPECTED_STRINGS = {
     "OriginalFilename": "filedemo.exe",
 }
 GUI_SUBSYSTEM = 2
+# The small icon at 100 to 150 %, the large one at 100 to 200 %, and the Start menu's and
+# Explorer's largest.
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 
 # Hardening: data is not executable (NX), the program loads at a random address (ASLR, which
 # needs its relocations); the 32-bit program may use 4 GB on a 64-bit system (the memo has no
@@ -193,7 +200,24 @@ def header_problems(pe, expected):
         yield "no base relocations: the system cannot move the program (ASLR)"
 
 
-def problems(path, machine, expected_version=None, development=False):
+def icon_problems(resources, ico_path):
+    group = resources.get((RT_GROUP_ICON, "MAINICON"))
+    if group is None:
+        yield "no icon MAINICON"
+        return
+    icons = {name: data for (kind, name), data in resources.items() if kind == RT_ICON}
+    images = icon_file.resource_images(group, icons)
+    yield from (f"MAINICON: {problem}" for problem in icon_file.image_problems(images, ICON_SIZES))
+    if ico_path is not None:
+        with open(ico_path, "rb") as file:
+            ico = icon_file.ico_images(file.read())
+        yield from (f"{ico_path}: {problem}" for problem in icon_file.image_problems(ico,
+                                                                                     ICON_SIZES))
+        if images != ico:
+            yield f"MAINICON's images are not those of {ico_path}"
+
+
+def problems(path, machine, expected_version=None, development=False, ico_path=None):
     with open(path, "rb") as file:
         pe = PeFile(file.read())
     expected = MACHINES[machine]
@@ -208,10 +232,7 @@ def problems(path, machine, expected_version=None, development=False):
         yield f"link time stamp 0x{pe.time_stamp:x}: two links of the same code would differ"
     resources = pe.resources()
     yield from manifest_problems(resources.get((RT_MANIFEST, 1), b""))
-    if (RT_GROUP_ICON, "MAINICON") not in resources:
-        yield "no icon MAINICON"
-    if not any(kind == RT_ICON for kind, _ in resources):
-        yield "no icon images"
+    yield from icon_problems(resources, ico_path)
     if not resources.get((RT_RCDATA, "TFORM1"), b"").startswith(b"TPF0"):
         yield "no RCDATA TFORM1 beginning with TPF0"
     yield from version_problems(resources.get((RT_VERSION, 1), b""), expected_version,
@@ -224,10 +245,11 @@ def main():
     parser.add_argument("--version", help="the version that the version resource must give")
     parser.add_argument("--development", action="store_true",
                         help="the program is a development build's, not a release's")
+    parser.add_argument("--icon", help="the .ico whose images the icon resource must hold")
     parser.add_argument("exe")
     arguments = parser.parse_args()
     found = list(problems(arguments.exe, arguments.machine, arguments.version,
-                          arguments.development))
+                          arguments.development, arguments.icon))
     for problem in found:
         print(f"{arguments.exe}: {problem}", file=sys.stderr)
     if not found:
