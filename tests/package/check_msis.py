@@ -8,8 +8,8 @@ Each is a package for its processor (Intel, or x64) that Windows Installer 3.1 i
 (schema 301), compressed, dated SECONDS, with a package code that is no random GUID. Its
 product: filedemo VERSION by PUBLISHER, per machine, with the upgrade code and the product
 code derived from it, the processor and the version (as packaging/windows/WindowsInstaller.cmake
-derives it; a development build's also from SECONDS, and its name says what it is), an icon,
-and no Modify or Repair in the installed programs list. It refuses the Windows versions older
+derives it; a development build's also from SECONDS, and its name says what it is), an icon
+with every size of the program's, and no Modify or Repair in the installed programs list. It refuses the Windows versions older
 than its program's oldest (the launch conditions, evaluated for a table of systems), and
 removes an installed version inside its transaction (RemoveExistingProducts between
 InstallInitialize and the first file). It installs filedemo.exe (checked as
@@ -31,6 +31,7 @@ import uuid
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "win32"))
 import check_exe  # noqa: E402
 import check_imports  # noqa: E402
+import icon_file  # noqa: E402
 
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
 # By the package's name: the processor as the tests name it, as Windows Installer names it,
@@ -77,11 +78,25 @@ def evaluate(condition, properties):
     return bool(eval(" ".join(python), {"__builtins__": {}}))  # noqa: S307 (only our tokens)
 
 
-def msiinfo(*arguments):
-    # An exported table's binary fields (the icons) go into files in the current folder.
+def msiinfo(*arguments, folder=None):
+    """msiinfo's output. An exported table's binary fields (the icons) go into files in the
+    folder, if given."""
+    with tempfile.TemporaryDirectory() as temporary:
+        return subprocess.run(["msiinfo", *arguments], cwd=folder or temporary,
+                              env=ENVIRONMENT, capture_output=True, text=True, check=True).stdout
+
+
+def icon_problems(path, name):
+    """The icon of the product and its shortcut: every size, as in the program."""
     with tempfile.TemporaryDirectory() as folder:
-        return subprocess.run(["msiinfo", *arguments], cwd=folder, env=ENVIRONMENT,
-                              capture_output=True, text=True, check=True).stdout
+        msiinfo("export", str(path), "Icon", folder=folder)
+        icon = pathlib.Path(folder) / "Icon" / f"Icon.{name}"
+        if not icon.is_file():
+            yield f"the icon {name} is not in the Icon table"
+            return
+        images = icon_file.ico_images(icon.read_bytes())
+        yield from (f"the icon {name}: {problem}"
+                    for problem in icon_file.image_problems(images, check_exe.ICON_SIZES))
 
 
 def summary(path):
@@ -164,6 +179,8 @@ def package_problems(path, suffix, version, epoch, upgrade_code, publisher, titl
     icons = [row[0] for row in table(path, "Icon")]
     if properties.get("ARPPRODUCTICON") not in icons:
         yield f"the product's icon {properties.get('ARPPRODUCTICON')!r} is not among {icons}"
+    else:
+        yield from icon_problems(path, properties["ARPPRODUCTICON"])
 
     yield from launch_problems(path, suffix)
     yield from upgrade_problems(path)
