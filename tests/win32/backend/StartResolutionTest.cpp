@@ -44,7 +44,9 @@ int SystemPixelsPerInch() {
     return pixelsPerInch;
 }
 
-enum class Monitor { None, Systems, Other, Failing };
+// The monitor's resolution: none (before Windows 8.1), the system's own answer, another one,
+// or a failure.
+enum class Monitor { None, Real, Other, Failing };
 
 struct StartCase {
     const char* name;
@@ -84,7 +86,7 @@ TEST_P(StartResolution, IsTheMonitorsWhereTheSystemTellsIt) {
     case Monitor::None:
         functions.getDpiForMonitor = nullptr;
         break;
-    case Monitor::Systems:
+    case Monitor::Real:
         break;
     case Monitor::Other:
         functions.getDpiForMonitor = &OtherMonitor;
@@ -115,8 +117,8 @@ TEST_P(StartResolution, IsTheMonitorsWhereTheSystemTellsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartResolution,
-    ::testing::Values(StartCase{"Windows10", true, Monitor::Systems, false},
-                      StartCase{"Windows81", false, Monitor::Systems, false},
+    ::testing::Values(StartCase{"Windows10", true, Monitor::Real, false},
+                      StartCase{"Windows81", false, Monitor::Real, false},
                       StartCase{"Windows81OnAnotherMonitor", false, Monitor::Other, true},
                       StartCase{"Windows81MonitorUnknown", false, Monitor::Failing, false},
                       StartCase{"WindowsVista", false, Monitor::None, false}),

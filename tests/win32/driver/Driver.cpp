@@ -70,6 +70,23 @@ HWND FindDescendant(HWND parent, const wchar_t* className) {
     return nullptr;
 }
 
+void SendKeyboardInput(std::vector<INPUT>& input) {
+    if (::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) != input.size()) {
+        Fail("the keyboard's input was refused (error " + std::to_string(::GetLastError()) + ")");
+    }
+}
+
+INPUT KeyInput(WORD virtualKey, WORD character, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = character != 0
+                         ? character
+                         : static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    return input;
+}
+
 std::wstring ExecutablePath() {
     return WindowsPath(FILEDEMO_EXE);
 }
@@ -153,27 +170,6 @@ void PasteAtEnd(HWND edit, const std::wstring& text) {
         Fail("the edit control does not take the pasted text");
     }
 }
-
-namespace {
-
-void SendKeyboardInput(std::vector<INPUT>& input) {
-    if (::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) != input.size()) {
-        Fail("the keyboard's input was refused (error " + std::to_string(::GetLastError()) + ")");
-    }
-}
-
-INPUT KeyInput(WORD virtualKey, WORD character, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-    input.ki.wScan = character != 0
-                         ? character
-                         : static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = flags;
-    return input;
-}
-
-} // namespace
 
 void PressKeys(std::initializer_list<WORD> virtualKeys) {
     std::vector<INPUT> input;
