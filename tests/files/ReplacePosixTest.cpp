@@ -159,6 +159,8 @@ enum class Expect {
     InPlace,
     // The save failed, and the named file holds its old bytes.
     OldKept,
+    // The save was refused before anything was written: the named file holds its old bytes.
+    Refused,
     // The save failed after the named file was truncated: it holds part of the table.
     PartlyWritten,
     // The save failed; what the name leads to the case checks itself.
@@ -205,13 +207,15 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
     const bool sameFile = existed && ::stat(scene.name.c_str(), &after) == 0 &&
                           after.st_ino == before.st_ino && after.st_dev == before.st_dev;
     const bool succeeds = c.expect == Expect::Replaced || c.expect == Expect::InPlace;
-    expect(saved.opened, "not opened: " + saved.error.message());
+    expect(saved.opened == (c.expect != Expect::Refused),
+           saved.opened ? "opened" : "not opened: " + saved.error.message());
     expect(saved.done == succeeds, saved.done ? "saved" : "not saved: " + saved.error.message());
     if (!succeeds) {
         expect(saved.error.value() == c.error, "error " + saved.error.message());
     }
-    expect(saved.partlyWritten == (c.expect == Expect::PartlyWritten),
-           saved.partlyWritten ? "said to be partly written" : "not said to be partly written");
+    const bool partlyWritten = saved.left == SaveLeft::PartOfNew;
+    expect(partlyWritten == (c.expect == Expect::PartlyWritten),
+           partlyWritten ? "said to be partly written" : "not said to be partly written");
     switch (c.expect) {
     case Expect::Replaced:
         expect(bytes == TableBytes, "bytes: " + bytes);
@@ -222,6 +226,7 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
         expect(sameFile, "not written in place");
         break;
     case Expect::OldKept:
+    case Expect::Refused:
         expect(bytes == OldBytes, "bytes: " + bytes);
         expect(sameFile, "another file");
         break;
@@ -395,7 +400,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
              },
          .expect = Expect::OldKept,
          .error = ENOSPC},
-        {.what = "a file system out of inodes, under a file size limit",
+        {.what = "a file system out of inodes",
          .prepare =
              [](Scene& s) {
                  const auto small = s.dir / "small";
@@ -403,7 +408,16 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                      return false;
                  }
                  s.name = small / "table.txt";
-                 return oldFile(s).empty() && fill(small, true) && limitFileSize(100);
+                 return oldFile(s).empty() && fill(small, true);
+             },
+         .expect = Expect::Refused,
+         .error = ENOSPC},
+        {.what = "a file with a second name, under a file size limit",
+         .prepare =
+             [](Scene& s) {
+                 return oldFile(s).empty() &&
+                        ::link(s.name.c_str(), (s.dir / "second.txt").c_str()) == 0 &&
+                        limitFileSize(100);
              },
          .expect = Expect::PartlyWritten,
          .error = EFBIG},
@@ -482,17 +496,19 @@ TEST(ReplacePosix, SymbolicLinkStaysALinkAndItsTargetGetsTheTable) {
     }
 }
 
+// The permission bits stay, the sticky bit too; the set-user-ID and set-group-ID bits go, as
+// the kernel clears them from a file that is written.
 TEST(ReplacePosix, PermissionBitsAndOwnerAreKept) {
     const TempDir dir;
     const auto name = dir.path() / "table.txt";
-    for (const mode_t mode : {0600U, 0640U, 0664U, 0604U, 0751U, 02755U}) {
+    for (const mode_t mode : {0600U, 0640U, 0664U, 0604U, 0751U, 01644U, 02755U, 04755U}) {
         SCOPED_TRACE(std::to_string(mode));
         writeBytes(name, OldBytes);
         ASSERT_EQ(::chmod(name.c_str(), mode), 0);
         const ino_t oldFile = statusOf(name).st_ino;
         ASSERT_TRUE(save(name, TableBytes).done);
         EXPECT_EQ(readBytes(name), TableBytes);
-        EXPECT_EQ(statusOf(name).st_mode & 07777, mode);
+        EXPECT_EQ(statusOf(name).st_mode & 07777, mode & ~mode_t{S_ISUID | S_ISGID});
         EXPECT_NE(statusOf(name).st_ino, oldFile) << "written in place, not replaced";
     }
     if (::geteuid() == 0) {

@@ -1,6 +1,7 @@
 // A save writes a new file beside the named one and puts it in place only when it is complete:
 // what a failed or abandoned save leaves, and the new file's name, on every system.
 #include "InjectedFaults.h"
+#include "SystemCallFaults.h"
 #include "Save.h"
 #include "TableText.h"
 #include "TestFiles.h"
@@ -15,6 +16,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
 #endif
 
 namespace files::test {
@@ -78,7 +82,7 @@ TEST_F(Replace, FailedWriteKeepsTheOldFile) {
         const Saved saved = save(name_, TableBytes);
         EXPECT_TRUE(saved.opened);
         EXPECT_FALSE(saved.done);
-        EXPECT_FALSE(saved.partlyWritten);
+        EXPECT_EQ(saved.left, SaveLeft::Unchanged);
         EXPECT_EQ(saved.error.value(), c.error) << saved.error.message();
         EXPECT_LT(faults.FaultsMet(), Retries) << "the write was retried without end";
         if (c.oldFile) {
@@ -92,13 +96,22 @@ TEST_F(Replace, FailedWriteKeepsTheOldFile) {
 
 // The new file has a short name of its own, whatever the target's name: a target whose name
 // is as long as the system allows still gets one, so it too is replaced safely. It is hidden
-// while it exists.
+// while it exists. (On Linux it has a name only for a moment, as it takes the target's place;
+// here the file system is one that cannot make unnamed files, so its name shows all along.)
 TEST_F(Replace, NewFileHasAShortHiddenNameOfItsOwn) {
 #ifdef _WIN32
     // The longest path that the dialogs hand over is 259 characters.
     const std::size_t longest = MAX_PATH - 1 - dir_.path().native().size() - 1;
 #else
     const std::size_t longest = 255;
+    const SystemCalls system = systemCalls();
+    systemCalls().openat = [](int folder, const char* name, int flags, mode_t mode) {
+        if ((flags & O_TMPFILE) == O_TMPFILE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return ::openat(folder, name, flags, mode);
+    };
 #endif
     for (const std::size_t length : {std::size_t{9}, longest}) {
         SCOPED_TRACE(length);
@@ -107,6 +120,7 @@ TEST_F(Replace, NewFileHasAShortHiddenNameOfItsOwn) {
         writeBytes(name, OldContent);
         OsFile file;
         ASSERT_TRUE(file.openForWriting(name));
+        EXPECT_EQ(file.way(), SaveWay::Replace);
         const std::vector<std::string> names = namesIn(dir.path());
         ASSERT_EQ(names.size(), 2U) << "no new file beside the old one";
         const std::string& newFile = names[0];
@@ -121,6 +135,9 @@ TEST_F(Replace, NewFileHasAShortHiddenNameOfItsOwn) {
         EXPECT_EQ(readBytes(name), TableBytes);
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{name.filename().string()});
     }
+#ifndef _WIN32
+    systemCalls() = system;
+#endif
 }
 
 } // namespace

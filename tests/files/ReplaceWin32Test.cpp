@@ -153,7 +153,7 @@ TEST_F(ReplaceWin32, LongPathUnderAFileSizeLimitKeepsTheOldFile) {
     writeBytes(name, OldBytes);
     const Saved saved = save(name, TableBytes);
     EXPECT_FALSE(saved.done);
-    EXPECT_FALSE(saved.partlyWritten);
+    EXPECT_EQ(saved.left, SaveLeft::Unchanged);
     EXPECT_EQ(readBytes(name), OldBytes);
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"table.txt"});
 }

@@ -74,4 +74,27 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// The new file of a save under way in the folder, as a name that reads it: the folder's one
+// entry besides `target`, or, for a file that has no name yet (Linux), its descriptor in /proc.
+inline std::filesystem::path newFileIn(const std::filesystem::path& folder,
+                                       const std::filesystem::path& target) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename() != target) {
+            return entry.path();
+        }
+    }
+#if !defined(_WIN32)
+    // /proc names an unnamed file "<folder>/#<inode> (deleted)".
+    const std::filesystem::path real = std::filesystem::canonical(folder);
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path file = std::filesystem::read_symlink(fd.path(), error);
+        if (!error && file.parent_path() == real && file.filename().string().starts_with("#")) {
+            return fd.path();
+        }
+    }
+#endif
+    return {};
+}
+
 } // namespace files::test

@@ -52,7 +52,7 @@ TEST_F(StreamErrors, WriteThatFailsTurnsTheStreamBadAndSaysWhatBecameOfTheFile) 
         out.close();
         EXPECT_TRUE(out.fail());
         EXPECT_EQ(out.error(), IoError);
-        EXPECT_EQ(out.partlyWritten(), secondName);
+        EXPECT_EQ(out.left(), secondName ? files::SaveLeft::PartOfNew : files::SaveLeft::Unchanged);
         EXPECT_EQ(readBytes(name), secondName ? TableBytes.substr(0, RowsOneToFour) : oldContent);
     }
 }
