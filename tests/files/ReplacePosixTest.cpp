@@ -3,6 +3,7 @@
 // finish leaves. Each case runs in a child of its own, which may become another user, lower
 // the file size limit or mount file systems of its own.
 #include "ChildProcess.h"
+#include "PosixAttributes.h"
 #include "Save.h"
 #include "TableText.h"
 #include "TestFiles.h"
@@ -114,23 +115,6 @@ bool fill(const std::filesystem::path& folder, bool inodes) {
     }
 }
 
-// An ACL for the file's owner, group and others, and for one more user: what `setfacl -m
-// u:<user>:rw` gives. The kernel's format: a version, then (tag, permissions, id) entries.
-std::string aclGranting(uid_t user) {
-    struct Entry {
-        std::uint16_t tag;
-        std::uint16_t permissions;
-        std::uint32_t id;
-    };
-    constexpr std::uint32_t Version = 2;
-    constexpr std::uint32_t NoId = UINT32_MAX;
-    const Entry entries[] = {
-        {0x01, 6, NoId}, {0x02, 6, user}, {0x04, 4, NoId}, {0x10, 6, NoId}, {0x20, 4, NoId}};
-    std::string value(reinterpret_cast<const char*>(&Version), sizeof Version);
-    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
-    return value;
-}
-
 std::optional<std::string> attribute(const std::filesystem::path& name, const char* key) {
     std::string value(256, '\0');
     const ssize_t size = ::getxattr(name.c_str(), key, value.data(), value.size());
@@ -141,9 +125,6 @@ std::optional<std::string> attribute(const std::filesystem::path& name, const ch
     return value;
 }
 
-bool setAttribute(const std::filesystem::path& name, const char* key, const std::string& value) {
-    return ::setxattr(name.c_str(), key, value.data(), value.size(), 0) == 0;
-}
 
 // What the case sets up around the named file, before the save.
 struct Scene {

@@ -4,6 +4,7 @@
 // files/Win32Calls.h). One at a time; not thread-safe.
 #pragma once
 
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <functional>
@@ -38,8 +39,6 @@ inline SystemCalls& systemCalls() {
 
 // Which call fails, and how.
 struct CallFault {
-    // Only calls of this name count; empty: all calls.
-    std::string name;
     // The call that fails, counted from 1 over the calls that count; 0: none.
     std::size_t at = 0;
     // errno, or a Windows error code.
@@ -48,6 +47,11 @@ struct CallFault {
     bool persistent = false;
     // The process is killed as it makes the call, instead (SIGKILL, as `kill -9` does).
     bool kill = false;
+    // Only calls of this name count; empty: all calls.
+    std::string name = {};
+    // Calls of these names always fail, with `refusal`: a second fault, besides the first.
+    std::vector<std::string> refused = {};
+    int refusal = 0;
 };
 
 class SystemCallFaults {
@@ -67,6 +71,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& Log() const { return log_; }
     // The name of the call that the fault met first; empty if none.
     [[nodiscard]] const std::string& Failed() const { return failed_; }
+    [[nodiscard]] const CallFault& Fault() const { return fault_; }
     // The system's own calls, for a test's replacement of one.
     [[nodiscard]] const SystemCalls& System() const { return system_; }
 
@@ -82,6 +87,9 @@ private:
     // Counts the call; the error it is to fail with, or 0.
     int Before(const char* name) {
         log_.emplace_back(name);
+        if (std::find(fault_.refused.begin(), fault_.refused.end(), name) != fault_.refused.end()) {
+            return fault_.refusal;
+        }
         if (fault_.name.empty() || fault_.name == name) {
             ++counted_;
         }
