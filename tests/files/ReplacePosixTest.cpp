@@ -5,12 +5,14 @@
 #include "ChildProcess.h"
 #include "PosixAttributes.h"
 #include "Save.h"
+#include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
 #include "files/OsFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -20,12 +22,15 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -55,10 +60,23 @@ struct stat statusOf(const std::filesystem::path& name, bool followLinks = true)
     return status;
 }
 
-// Becomes `user`, for good: the rest of the child runs as that user.
+// Becomes `user`: the rest of the child runs as that user, but for a look at the folder as root
+// (namesSeenByRoot), which the user may not be allowed to read.
 bool become(uid_t user, gid_t group, const std::vector<gid_t>& groups = {}) {
-    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(group) == 0 &&
-           ::setuid(user) == 0;
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(group, group, 0) == 0 &&
+           ::setresuid(user, user, 0) == 0;
+}
+
+// The folder's names, read as root where the child has become another user.
+std::vector<std::string> namesSeenByRoot(const std::filesystem::path& folder) {
+    const uid_t user = ::geteuid();
+    const gid_t group = ::getegid();
+    const bool lookAsRoot = user != 0 && ::seteuid(0) == 0;
+    std::vector<std::string> names = namesIn(folder);
+    if (lookAsRoot && (::setegid(group) != 0 || ::seteuid(user) != 0)) {
+        names.emplace_back("(cannot become the user again)");
+    }
+    return names;
 }
 
 // Writes past `bytes` fail with EFBIG (the signal that they would raise is ignored).
@@ -87,6 +105,21 @@ bool ownMountNamespace() {
            writeText("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") &&
            writeText("/proc/self/gid_map", "0 " + std::to_string(group) + " 1") &&
            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Makes the folder append-only (chattr +a), or no longer; false where the file system cannot.
+bool setAppendOnly(const std::filesystem::path& folder, bool appendOnly) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (set && ((flags & FS_APPEND_FL) != 0) != appendOnly) {
+        flags = appendOnly ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return set;
 }
 
 bool mountTmpfs(const std::filesystem::path& where, const char* options) {
@@ -154,6 +187,8 @@ struct ReplaceCase {
     // the case's child, as root if the test runs as root; false if this system cannot.
     std::function<bool(Scene&)> prepare;
     Expect expect;
+    // The rule of the plan that chose the way.
+    SaveReason reason;
     int error = 0; // of a failed save
     // More that must hold afterwards; the empty text if it does.
     std::function<std::string(const Scene&)> check = [](const Scene&) { return std::string(); };
@@ -170,7 +205,7 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
         return "skip: " + std::string(std::strerror(errno));
     }
     const auto folder = scene.name.parent_path();
-    const std::vector<std::string> namesBefore = namesIn(folder);
+    std::vector<std::string> namesBefore = namesSeenByRoot(folder);
     struct stat before {};
     const bool existed = ::stat(scene.name.c_str(), &before) == 0;
 
@@ -194,6 +229,8 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
     if (!succeeds) {
         expect(saved.error.value() == c.error, "error " + saved.error.message());
     }
+    expect(saved.reason == c.reason,
+           "planned for another reason: " + std::to_string(static_cast<int>(saved.reason)));
     const bool partlyWritten = saved.left == SaveLeft::PartOfNew;
     expect(partlyWritten == (c.expect == Expect::PartlyWritten),
            partlyWritten ? "said to be partly written" : "not said to be partly written");
@@ -218,7 +255,12 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
     case Expect::Failed:
         break;
     }
-    expect(namesIn(folder) == namesBefore, "something made or left in the folder");
+    // Besides the name itself, where the save made it.
+    if (!existed && std::filesystem::exists(scene.name)) {
+        namesBefore.push_back(scene.name.filename().string());
+        std::sort(namesBefore.begin(), namesBefore.end());
+    }
+    expect(namesSeenByRoot(folder) == namesBefore, "something made or left in the folder");
     problems += c.check(scene);
     return problems;
 }
@@ -243,6 +285,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         setAttribute(s.name, "user.origin", "kept");
              },
          .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
          .check =
              [](const Scene& s) {
                  std::string problems;
@@ -261,6 +304,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         setAttribute(s.dir, "system.posix_acl_default", aclGranting(Bob));
              },
          .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
          .check =
              [](const Scene& s) {
                  return std::string(
@@ -275,6 +319,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         become(Alice, AliceGroup, {SharedGroup});
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::CannotStandIn,
          .check =
              [](const Scene& s) {
                  return std::string(ownerIs(s.name, Bob, BobGroup) ? ""
@@ -289,6 +334,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         become(Alice, AliceGroup);
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::CannotStandIn,
          .check =
              [](const Scene& s) {
                  return std::string(
@@ -302,6 +348,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         ::link(s.name.c_str(), (s.dir / "second.txt").c_str()) == 0;
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::OtherNames,
          .check =
              [](const Scene& s) {
                  return std::string(readBytes(s.dir / "second.txt") == TableBytes
@@ -316,6 +363,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         ::chmod(s.dir.c_str(), 0555) == 0 && become(Alice, AliceGroup);
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::FolderMakesNoFile,
          .needsRoot = true},
         {.what = "another user's file in a sticky folder",
          .prepare =
@@ -324,6 +372,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         become(Alice, AliceGroup);
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::StickyFolder,
          .needsRoot = true},
         {.what = "a file mounted over its name from the same file system",
          .prepare =
@@ -334,6 +383,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                                 nullptr) == 0;
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::MountedOver,
          .check =
              [](const Scene& s) {
                  return std::string(readBytes(s.dir / "mounted.txt") == TableBytes
@@ -352,7 +402,50 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                  return ::mount((other / "mounted.txt").c_str(), s.name.c_str(), nullptr, MS_BIND,
                                 nullptr) == 0;
              },
-         .expect = Expect::InPlace},
+         .expect = Expect::InPlace,
+         .reason = SaveReason::MountedOver},
+        {.what = "the user's own file in a folder that the user may write and enter, not read",
+         .prepare =
+             [](Scene& s) {
+                 return ::chown(s.dir.c_str(), Alice, AliceGroup) == 0 &&
+                        ::chmod(s.dir.c_str(), 0333) == 0 && oldFile(s).empty() &&
+                        ::chown(s.name.c_str(), Alice, AliceGroup) == 0 &&
+                        become(Alice, AliceGroup);
+             },
+         .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
+         .needsRoot = true},
+        {.what = "the user's own file in a drop box (sticky, written by all, read by none)",
+         .prepare =
+             [](Scene& s) {
+                 return ::chmod(s.dir.c_str(), 01733) == 0 && oldFile(s).empty() &&
+                        ::chown(s.name.c_str(), Alice, AliceGroup) == 0 &&
+                        become(Alice, AliceGroup);
+             },
+         .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
+         .needsRoot = true},
+        {.what = "a file in an append-only folder",
+         .prepare = [](Scene& s) { return oldFile(s).empty() && setAppendOnly(s.dir, true); },
+         .expect = Expect::InPlace,
+         .reason = SaveReason::AppendOnlyFolder,
+         .needsRoot = true},
+        {.what = "a new name in an append-only folder",
+         .prepare = [](Scene& s) { return setAppendOnly(s.dir, true); },
+         .expect = Expect::Replaced,
+         .reason = SaveReason::NewName,
+         .needsRoot = true},
+        {.what = "a read-only file, saved by root",
+         .prepare = [](Scene& s) { return oldFile(s, 0444).empty(); },
+         .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
+         .check =
+             [](const Scene& s) {
+                 return std::string((statusOf(s.name).st_mode & 07777) == 0444
+                                        ? ""
+                                        : "the mode changed; ");
+             },
+         .needsRoot = true},
         {.what = "a name as long as the system allows, under a file size limit",
          .prepare =
              [](Scene& s) {
@@ -360,10 +453,12 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                  return oldFile(s).empty() && limitFileSize(100);
              },
          .expect = Expect::OldKept,
+         .reason = SaveReason::Replaceable,
          .error = EFBIG},
         {.what = "a new name under a file size limit",
          .prepare = [](Scene&) { return limitFileSize(100); },
          .expect = Expect::Failed,
+         .reason = SaveReason::NewName,
          .error = EFBIG,
          .check =
              [](const Scene& s) {
@@ -380,6 +475,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                  return oldFile(s).empty() && fill(small, false);
              },
          .expect = Expect::OldKept,
+         .reason = SaveReason::Replaceable,
          .error = ENOSPC},
         {.what = "a file system out of inodes",
          .prepare =
@@ -392,6 +488,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                  return oldFile(s).empty() && fill(small, true);
              },
          .expect = Expect::Refused,
+         .reason = SaveReason::Fault,
          .error = ENOSPC},
         {.what = "a file with a second name, under a file size limit",
          .prepare =
@@ -401,10 +498,12 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         limitFileSize(100);
              },
          .expect = Expect::PartlyWritten,
+         .reason = SaveReason::OtherNames,
          .error = EFBIG},
         {.what = "a name that became a folder before the commit",
          .prepare = [](Scene& s) { return oldFile(s).empty(); },
          .expect = Expect::Failed,
+         .reason = SaveReason::Replaceable,
          .error = EISDIR,
          .check =
              [](const Scene& s) {
@@ -431,6 +530,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
         }
         EXPECT_EQ(problems, "");
         // Whatever the case did to the folder, it is removed as the test's.
+        setAppendOnly(dir.path(), false);
         ::chmod(dir.path().c_str(), 0755);
     }
 }
@@ -474,6 +574,115 @@ TEST(ReplacePosix, SymbolicLinkStaysALinkAndItsTargetGetsTheTable) {
                 EXPECT_NE(entry[0], '.') << "left behind: " << entry;
             }
         }
+    }
+}
+
+// The new file made, or given what the old one is, fails in the system's calls: where that
+// means that no new file can stand in here (no right, a read-only file system, a feature that
+// the file system lacks), the file is written in place; a fault of the moment (no space, a
+// quota, too many open files, an I/O error) is reported, and the old file stays as it was.
+TEST(ReplacePosix, ErrorsOfTheNewFileWriteInPlaceOrAreReported) {
+    struct Case {
+        // The call that fails: "new file" for the unnamed one's open, "named file" for the
+        // named one's where the file system cannot make unnamed files.
+        const char* call;
+        int error;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"new file", EACCES, true},     {"new file", EPERM, true},      {"new file", EROFS, true},
+        {"new file", ENOSPC, false},    {"new file", EDQUOT, false},    {"new file", EMFILE, false},
+        {"new file", ENFILE, false},    {"new file", EIO, false},       {"new file", ENOMEM, false},
+        {"named file", EACCES, true},   {"named file", ENOSPC, false},  {"named file", EIO, false},
+        {"fchmod", EPERM, true},        {"fchmod", EIO, false},         {"fsetxattr", EPERM, true},
+        {"fsetxattr", EOPNOTSUPP, true}, {"fsetxattr", ENOSPC, false},  {"fsetxattr", EDQUOT, false},
+        {"flistxattr", EIO, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " fails with " + std::strerror(c.error));
+        const TempDir dir;
+        const auto name = dir.path() / "table.txt";
+        writeBytes(name, OldBytes);
+        ASSERT_TRUE(setAttribute(name, "user.origin", "kept"));
+        const ino_t oldFile = statusOf(name).st_ino;
+
+        const std::string_view call = c.call;
+        const SystemCallFaults faults(
+            {.at = call.ends_with("file") ? 0U : 1U, .error = c.error, .name = c.call});
+        if (call == "new file") {
+            refuseNewFiles(c.error, 0);
+        } else if (call == "named file") {
+            refuseNewFiles(EOPNOTSUPP, c.error);
+        }
+        const Saved saved = save(name, TableBytes);
+        if (c.inPlace) {
+            EXPECT_TRUE(saved.done) << saved.error.message();
+            EXPECT_EQ(saved.way, SaveWay::InPlace);
+            EXPECT_EQ(readBytes(name), TableBytes);
+            EXPECT_EQ(statusOf(name).st_ino, oldFile);
+        } else {
+            EXPECT_FALSE(saved.opened);
+            EXPECT_EQ(saved.error.value(), c.error) << saved.error.message();
+            EXPECT_EQ(readBytes(name), OldBytes);
+        }
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"table.txt"});
+    }
+}
+
+// A link that another user made in a sticky folder that everybody may write (as /tmp is) is
+// followed only where a plain open of it is followed: with fs.protected_symlinks on, the kernel
+// refuses that open, and the save is refused with the same reason; the file that the link
+// leads to, or the name where it would be made, stays as it was.
+TEST(ReplacePosix, StrangersLinkIsFollowedOnlyWhereAPlainOpenFollowsIt) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make users' files";
+    }
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "to a file" : "to a name with no file yet");
+        const TempDir dir;
+        const auto home = dir.path() / "alice";
+        const auto target = home / "thesis.txt";
+        const auto link = dir.path() / "report.txt";
+        std::filesystem::create_directory(home);
+        ASSERT_EQ(::chown(home.c_str(), Alice, AliceGroup), 0);
+        if (targetExists) {
+            writeBytes(target, OldBytes);
+            ASSERT_EQ(::chown(target.c_str(), Alice, AliceGroup), 0);
+        }
+        ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+        std::filesystem::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), Bob, BobGroup), 0);
+
+        const std::string problems = textOfChild([&]() -> std::string {
+            if (!become(Alice, AliceGroup)) {
+                return "cannot become Alice";
+            }
+            const int plain = ::open(link.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const int refusal = plain < 0 ? errno : 0;
+            if (plain >= 0) {
+                ::close(plain);
+                ::unlink(target.c_str());
+                if (targetExists) {
+                    writeBytes(target, OldBytes);
+                }
+            }
+            const Saved saved = save(link, TableBytes);
+            std::cout << (refusal != 0 ? "the kernel refuses the link, the save says: "
+                                       : "the kernel follows the link")
+                      << (refusal != 0 ? saved.error.message() : "") << std::endl;
+            if (refusal == 0) {
+                return saved.done ? "" : "not saved: " + saved.error.message();
+            }
+            if (saved.opened || saved.error.value() != refusal) {
+                return "not refused as a plain open: " + saved.error.message();
+            }
+            const bool untouched = targetExists ? readBytes(target) == OldBytes
+                                                : !std::filesystem::exists(target);
+            return untouched ? "" : "the link's target changed";
+        });
+        ::chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(problems, "");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
     }
 }
 

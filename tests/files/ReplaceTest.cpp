@@ -18,7 +18,6 @@
 #include <windows.h>
 #else
 #include <cerrno>
-#include <fcntl.h>
 #endif
 
 namespace files::test {
@@ -104,14 +103,8 @@ TEST_F(Replace, NewFileHasAShortHiddenNameOfItsOwn) {
     const std::size_t longest = MAX_PATH - 1 - dir_.path().native().size() - 1;
 #else
     const std::size_t longest = 255;
-    const SystemCalls system = systemCalls();
-    systemCalls().openat = [](int folder, const char* name, int flags, mode_t mode) {
-        if ((flags & O_TMPFILE) == O_TMPFILE) {
-            errno = EOPNOTSUPP;
-            return -1;
-        }
-        return ::openat(folder, name, flags, mode);
-    };
+    const SystemCallFaults faults;
+    refuseNewFiles(EOPNOTSUPP, 0);
 #endif
     for (const std::size_t length : {std::size_t{9}, longest}) {
         SCOPED_TRACE(length);
@@ -135,9 +128,6 @@ TEST_F(Replace, NewFileHasAShortHiddenNameOfItsOwn) {
         EXPECT_EQ(readBytes(name), TableBytes);
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{name.filename().string()});
     }
-#ifndef _WIN32
-    systemCalls() = system;
-#endif
 }
 
 } // namespace

@@ -209,17 +209,9 @@ const Scene Scenes[] = {
     {"save to a new name, on a file system without unnamed files", false, false},
 };
 
-// The file system refuses to make unnamed files (O_TMPFILE), as FAT or an old kernel does.
+// The file system cannot make unnamed files (O_TMPFILE), as FAT or an old kernel cannot.
 void refuseUnnamedFiles() {
-    static decltype(SystemCalls::openat) openat = nullptr;
-    openat = systemCalls().openat;
-    systemCalls().openat = [](int folder, const char* name, int flags, mode_t mode) {
-        if ((flags & O_TMPFILE) == O_TMPFILE) {
-            errno = EOPNOTSUPP;
-            return -1;
-        }
-        return openat(folder, name, flags, mode);
-    };
+    refuseNewFiles(EOPNOTSUPP, 0);
 }
 #endif
 

@@ -21,6 +21,7 @@
 #include "files/PosixCalls.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #endif
 
 namespace files::test {
@@ -202,5 +203,30 @@ private:
     std::string failed_;
     std::vector<std::pair<std::string, std::function<void()>>> effects_;
 };
+
+#if !defined(_WIN32)
+
+// Has the file system refuse to make new files, on top of the calls in use: unnamed ones
+// (O_TMPFILE) with the error `unnamed`, named ones (O_CREAT | O_EXCL) with `named`; 0 lets
+// them be made. A SystemCallFaults object made before puts the calls back.
+inline void refuseNewFiles(int unnamed, int named) {
+    static decltype(SystemCalls::openat) openat = nullptr;
+    static int unnamedError = 0;
+    static int namedError = 0;
+    openat = systemCalls().openat;
+    unnamedError = unnamed;
+    namedError = named;
+    systemCalls().openat = [](int folder, const char* name, int flags, mode_t mode) {
+        const bool unnamedFile = (flags & O_TMPFILE) == O_TMPFILE;
+        const int error = unnamedFile ? unnamedError : (flags & O_EXCL) != 0 ? namedError : 0;
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+        return openat(folder, name, flags, mode);
+    };
+}
+
+#endif
 
 } // namespace files::test
