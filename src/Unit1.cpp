@@ -74,7 +74,7 @@ void SaveTable() {
     const UnicodeString fileName = Form1->SaveDialog1->FileName;
     numbertable::OutputFile file(fileName.ToPath());
     if (!file.is_open()) {
-        throw FileError("save", fileName, file.error());
+        throw FileError("save", fileName, file.error(), Consequences(file));
     }
     for (std::int32_t n = 1; n <= numbertable::RowCount; ++n) {
         numbertable::writeRow(file, n);

@@ -224,7 +224,7 @@ void release(int fd) {
 // Removes a named new file; its name if it cannot, and the error unless there is one already.
 std::filesystem::path removeNewFile(const SavePlan& plan, std::error_code& error) {
     const std::string name = plan.newFile.filename().string();
-    if (sys().unlinkat(static_cast<int>(plan.folder), name.c_str(), 0) != 0) {
+    if (sys().unlinkat(static_cast<int>(plan.folder), name.c_str(), 0) != 0 && errno != ENOENT) {
         if (!error) {
             error = lastError();
         }

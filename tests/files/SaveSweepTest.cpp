@@ -60,7 +60,7 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
          {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
           ERROR_FILE_EXISTS, ERROR_DISK_FULL, ERROR_TOO_MANY_OPEN_FILES, ERROR_WRITE_PROTECT,
           ERROR_NOT_READY}},
-        {"fileType", {ERROR_INVALID_HANDLE}},
+        {"fileType", {ERROR_INVALID_HANDLE, ERROR_NOT_READY}},
         {"fileInformation", {ERROR_ACCESS_DENIED, ERROR_NOT_READY}},
         {"fileSize", {ERROR_ACCESS_DENIED}},
         {"fileAttributes", {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_SHARING_VIOLATION}},
@@ -70,7 +70,8 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
                        ERROR_LOCK_VIOLATION, ERROR_NOT_READY}},
         {"flushFileBuffers", {ERROR_WRITE_FAULT, ERROR_DISK_FULL, ERROR_NOT_READY}},
         {"setEndOfFile", {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_USER_MAPPED_FILE}},
-        {"closeHandle", {ERROR_INVALID_HANDLE}},
+        // Only a handle that is not open fails to close.
+        {"closeHandle", {}},
         {"replaceFile",
          {ERROR_UNABLE_TO_REMOVE_REPLACED, ERROR_UNABLE_TO_MOVE_REPLACEMENT,
           ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED,
@@ -78,7 +79,8 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         {"moveFile",
          {ERROR_ALREADY_EXISTS, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
           ERROR_DISK_FULL, ERROR_NOT_SAME_DEVICE}},
-        {"deleteFile", {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND}},
+        // Not ERROR_FILE_NOT_FOUND: it says that the file is gone, and the layer takes its word.
+        {"deleteFile", {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}},
         {"deleteWhenClosed", {ERROR_ACCESS_DENIED, ERROR_DIR_NOT_EMPTY}},
         {"volumeFlags", {ERROR_NOT_READY, ERROR_ACCESS_DENIED}},
         {"fullPathName", {ERROR_FILENAME_EXCED_RANGE}},
@@ -143,7 +145,8 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         {"readlinkat", {EACCES, EIO, ENOENT, ENOMEM, EINVAL}},
         {"linkat", {EACCES, EDQUOT, EEXIST, EIO, EMLINK, ENOENT, ENOSPC, EPERM, EROFS}},
         {"renameat", {EACCES, EBUSY, EDQUOT, EISDIR, ENOENT, ENOSPC, EPERM, EROFS, EXDEV, EIO}},
-        {"unlinkat", {EACCES, EBUSY, EIO, ENOENT, EPERM, EROFS}},
+        // Not ENOENT: it says that the file is gone, and the layer takes its word.
+        {"unlinkat", {EACCES, EBUSY, EIO, EPERM, EROFS}},
         {"read", {EIO, EINTR}},
         {"write", {EIO, ENOSPC, EDQUOT, EFBIG, EINTR}},
         {"ftruncate", {EIO, EINTR, EPERM}},
@@ -228,8 +231,10 @@ public:
     }
 
     void Set(const Scene& scene) const {
+        // What a run could not remove shows in the next one as left beside.
         for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-            std::filesystem::remove_all(entry.path());
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
         }
         if (scene.oldFile) {
             writeBytes(Name(), OldBytes);

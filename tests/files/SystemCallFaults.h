@@ -100,9 +100,11 @@ private:
         if (!meets) {
             return 0;
         }
+#if !defined(_WIN32)
         if (fault_.kill) {
             std::raise(SIGKILL);
         }
+#endif
         failed_ = name;
         for (const auto& [effectName, effect] : effects_) {
             if (effectName == name) {
@@ -126,12 +128,16 @@ private:
         }
     };
 #else
-    // Every call of the POSIX seam returns -1 with the error in errno.
+    // Every call of the POSIX seam returns -1 with the error in errno. A close that fails has
+    // released the descriptor all the same.
     template <typename Result, typename... Arguments, Result (*SystemCalls::*Slot)(Arguments...)>
     struct Injected<Slot> {
         static inline const char* name = nullptr;
         static Result Call(Arguments... arguments) {
             if (const int error = current_->Before(name); error != 0) {
+                if constexpr (Slot == &SystemCalls::close) {
+                    (current_->system_.*Slot)(arguments...);
+                }
                 errno = error;
                 return -1;
             }
