@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -135,8 +136,10 @@ private:
         static inline const char* name = nullptr;
         static Result Call(Arguments... arguments) {
             if (const int error = current_->Before(name); error != 0) {
-                if constexpr (Slot == &SystemCalls::close) {
-                    (current_->system_.*Slot)(arguments...);
+                if constexpr (std::is_same_v<decltype(Slot), decltype(&SystemCalls::close)>) {
+                    if constexpr (Slot == &SystemCalls::close) {
+                        (current_->system_.*Slot)(arguments...);
+                    }
                 }
                 errno = error;
                 return -1;
