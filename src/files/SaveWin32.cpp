@@ -32,18 +32,22 @@ bool inUse(DWORD code) {
            code == ERROR_UNABLE_TO_MOVE_REPLACEMENT || code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
 }
 
-// Runs `step` until it works, is refused for good, or a program that holds a file has had a
-// few tries over about half a second to let go: ERROR_SUCCESS, or the last error.
+// Runs `step` until it works, is refused for good, or a second has passed: ERROR_SUCCESS, or
+// the last error. A program that holds a file for a moment (a virus scanner, an indexer) is
+// waited for; the step is tried again every millisecond or so, as one that keeps opening the
+// file lets go of it only for moments.
 template <typename Step> DWORD whileInUse(Step step) {
-    constexpr int Tries = 6;
-    DWORD wait = 20;
-    for (int attempt = 1;; ++attempt) {
+    constexpr DWORD Patience = 1000;
+    DWORD start = 0;
+    sys().clock(&start);
+    for (;;) {
         const DWORD code = step() != FALSE ? ERROR_SUCCESS : ::GetLastError();
-        if (code == ERROR_SUCCESS || !inUse(code) || attempt == Tries) {
+        DWORD now = 0;
+        if (code == ERROR_SUCCESS || !inUse(code) || sys().clock(&now) == FALSE ||
+            now - start >= Patience) {
             return code;
         }
-        sys().wait(wait);
-        wait *= 2;
+        sys().wait(1);
     }
 }
 
@@ -220,24 +224,27 @@ DWORD shownAttributes(const std::wstring& target, const std::wstring& newFile, b
     return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Puts the new file, flushed and closed, in the place of the old one, which the plan holds.
-// ReplaceFileW moves the old file to the backup name, the new one to the target's: after
-// success the old one goes; after a failure that took the
-// old file from its name (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or a system that does worse than
-// documented), it is put back before the next try or the end.
-SaveEnd replace(SavePlan& plan, const std::wstring& target, const std::wstring& newFile) {
+// Puts the new file, flushed, in the place of the old one, which the plan holds. ReplaceFileW
+// moves the old file to the backup name and the new one to the target's. After success the
+// old file goes; after a failure that took the old file from its name
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or a system that does worse than documented), it is put
+// back before the next try or the end. The new file is closed only at the last moment, as
+// ReplaceFileW wants it: until then nobody can open it without letting it be deleted.
+SaveEnd replace(SavePlan& plan, HANDLE& written, const std::wstring& target,
+                const std::wstring& newFile) {
     SaveEnd end;
     HANDLE existing = toHandle(plan.existing);
     plan.existing = NoHandle;
     const std::filesystem::path backupName = freeName(plan.file);
     if (backupName.empty()) {
         end.error = makeError(ERROR_FILE_EXISTS);
-        end.stray = removeByName(plan.newFile, end.error);
+        end.stray = removeHeld(written, plan.newFile, end.error);
         release(existing);
         return end;
     }
     const std::wstring backup = systemName(backupName);
     const DWORD flags = replaceFlags(target);
+    release(written);
     const DWORD code = whileInUse([&] {
         if (sys().replaceFile(target.c_str(), newFile.c_str(), backup.c_str(), flags) != FALSE) {
             return TRUE;
@@ -265,17 +272,20 @@ SaveEnd replace(SavePlan& plan, const std::wstring& target, const std::wstring& 
         return end;
     }
     end.done = true;
-    // The old file, now under the backup name, goes. (By its name: Wine removes a file through
-    // a handle only under the name it had when the handle was opened.)
-    release(existing);
+    // The old file, now under the backup name, goes: by its name, as Wine removes a file
+    // through a handle only under the name that it had when the handle was opened; while the
+    // plan still holds it, so that nobody else can have it open without letting it go.
     end.stray = removeByName(backupName, end.error);
+    release(existing);
     return end;
 }
 
-// Gives the new file, flushed and closed, a name under which there was no file.
-SaveEnd giveNewName(SavePlan& plan, const std::wstring& target, const std::wstring& newFile) {
+// Gives the new file, flushed, a name under which there was no file. Not over a file that
+// another program made meanwhile: that is refused.
+SaveEnd giveNewName(SavePlan& plan, HANDLE& written, const std::wstring& target,
+                    const std::wstring& newFile) {
     SaveEnd end;
-    // Not over a file that another program made meanwhile: that is refused.
+    release(written);
     const DWORD code = whileInUse([&] {
         return sys().moveFile(newFile.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     });
@@ -379,8 +389,7 @@ SaveEnd finishSave(SavePlan& plan) {
     const std::wstring target = systemName(plan.file);
     const std::wstring newFile = systemName(plan.newFile);
     const bool replacing = plan.existing != NoHandle;
-    // On the disk before it takes the old file's place, and shown as it will be there; then
-    // closed, as ReplaceFileW and MoveFileExW want it.
+    // On the disk before it takes the old file's place, and shown as it will be there.
     if (sys().flushFileBuffers(written) == FALSE ||
         sys().setFileAttributes(newFile.c_str(), shownAttributes(target, newFile, replacing)) ==
             FALSE) {
@@ -391,8 +400,8 @@ SaveEnd finishSave(SavePlan& plan) {
         release(existing);
         return end;
     }
-    release(written);
-    return replacing ? replace(plan, target, newFile) : giveNewName(plan, target, newFile);
+    return replacing ? replace(plan, written, target, newFile)
+                     : giveNewName(plan, written, target, newFile);
 }
 
 SaveEnd abandonSave(SavePlan& plan) {

@@ -141,6 +141,11 @@ BOOL wait(DWORD milliseconds) {
     return TRUE;
 }
 
+BOOL clock(DWORD* milliseconds) {
+    *milliseconds = ::GetTickCount();
+    return TRUE;
+}
+
 } // namespace
 
 Calls& calls() {
@@ -163,6 +168,7 @@ Calls& calls() {
         .volumeFlags = &volumeFlags,
         .fullPathName = &fullPathName,
         .wait = &wait,
+        .clock = &clock,
     };
     return calls;
 }

@@ -43,6 +43,8 @@ struct Calls {
     BOOL (*fullPathName)(const wchar_t* name, std::wstring* full);
     // Sleep, while another program holds a file.
     BOOL (*wait)(DWORD milliseconds);
+    // GetTickCount: milliseconds since the system started, for how long to wait.
+    BOOL (*clock)(DWORD* milliseconds);
 };
 
 // The calls in use: the system's own unless a test has swapped some.

@@ -84,12 +84,28 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         {"deleteWhenClosed", {ERROR_ACCESS_DENIED, ERROR_DIR_NOT_EMPTY}},
         {"volumeFlags", {ERROR_NOT_READY, ERROR_ACCESS_DENIED}},
         {"fullPathName", {ERROR_FILENAME_EXCED_RANGE}},
+        {"wait", {}},
+        {"clock", {}},
     };
     return errors;
 }
 
 bool isFlush(const std::string& call) {
     return call == "flushFileBuffers";
+}
+
+// The layer's pauses while another program holds a file pass at once, on a clock of the test's:
+// there is no other program here.
+void passTimeAtOnce() {
+    static DWORD now = 0;
+    systemCalls().wait = [](DWORD milliseconds) {
+        now += milliseconds;
+        return TRUE;
+    };
+    systemCalls().clock = [](DWORD* milliseconds) {
+        *milliseconds = now;
+        return TRUE;
+    };
 }
 
 // ReplaceFileW's failures leave the files as Microsoft documents: after 1176 without a backup
@@ -375,6 +391,7 @@ void sweep(const std::string& what, Run run, Check check, Tally& tally) {
         run(faults);
         calls = faults.Log();
     }
+
     struct Variant {
         bool persistent;
         bool removalsRefused;
@@ -428,9 +445,7 @@ TEST(SaveSweep, EveryCallFailingInTurnKeepsTheRules) {
                 stage.Set(scene);
 #if defined(_WIN32)
                 playReplaceFailures(faults, faults.Fault().error);
-                // The layer's pauses between retries are for other programs, of which there
-                // are none here.
-                systemCalls().wait = [](DWORD) { return TRUE; };
+                passTimeAtOnce();
 #else
                 static_cast<void>(faults);
                 if (!scene.unnamedFiles) {

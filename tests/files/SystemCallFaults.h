@@ -89,11 +89,11 @@ private:
     // Counts the call; the error it is to fail with, or 0.
     int Before(const char* name) {
         log_.emplace_back(name);
-        if (std::find(fault_.refused.begin(), fault_.refused.end(), name) != fault_.refused.end()) {
-            return fault_.refusal;
-        }
         if (fault_.name.empty() || fault_.name == name) {
             ++counted_;
+        }
+        if (std::find(fault_.refused.begin(), fault_.refused.end(), name) != fault_.refused.end()) {
+            return fault_.refusal;
         }
         const bool meets = fault_.at != 0 && (((fault_.name.empty() || fault_.name == name) &&
                                                counted_ == fault_.at) ||
@@ -116,12 +116,18 @@ private:
     }
 
 #if defined(_WIN32)
-    // Every call of the Windows seam returns FALSE with the error in GetLastError.
+    // Every call of the Windows seam returns FALSE with the error in GetLastError. A handle
+    // whose closing fails is closed all the same: only one that was not open fails so.
     template <typename... Arguments, BOOL (*SystemCalls::*Slot)(Arguments...)>
     struct Injected<Slot> {
         static inline const char* name = nullptr;
         static BOOL Call(Arguments... arguments) {
             if (const int error = current_->Before(name); error != 0) {
+                if constexpr (std::is_same_v<decltype(Slot), decltype(&SystemCalls::closeHandle)>) {
+                    if constexpr (Slot == &SystemCalls::closeHandle) {
+                        (current_->system_.*Slot)(arguments...);
+                    }
+                }
                 ::SetLastError(static_cast<DWORD>(error));
                 return FALSE;
             }
@@ -176,6 +182,7 @@ private:
         install<&SystemCalls::volumeFlags>("volumeFlags");
         install<&SystemCalls::fullPathName>("fullPathName");
         install<&SystemCalls::wait>("wait");
+        install<&SystemCalls::clock>("clock");
 #else
         install<&SystemCalls::openat>("openat");
         install<&SystemCalls::statx>("statx");
@@ -200,7 +207,7 @@ private:
     }
 
 #if defined(_WIN32)
-    static constexpr std::size_t CallCount = 18;
+    static constexpr std::size_t CallCount = 19;
 #else
     static constexpr std::size_t CallCount = 19;
 #endif
