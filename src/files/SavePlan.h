@@ -60,9 +60,6 @@ struct SavePlan {
     std::filesystem::path file;
     // The handle that the contents are written to: the new file, or the named file itself.
     Handle written = NoHandle;
-    // Replace: the existing file, kept open while it is replaced (Windows removes the old one
-    // through it); NoHandle for a new name.
-    Handle existing = NoHandle;
     // Replace (POSIX): the folder of `file`, in which the new file is made and named.
     Handle folder = NoHandle;
     // Replace: the new file's name beside `file`; empty while it has none (an unnamed file

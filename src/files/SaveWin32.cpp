@@ -92,11 +92,8 @@ std::filesystem::path removeByName(const std::filesystem::path& name, std::error
 }
 
 SavePlan refuse(SavePlan plan, SaveReason reason, std::error_code error) {
-    HANDLE existing = toHandle(plan.existing);
     HANDLE written = toHandle(plan.written);
-    release(existing);
     release(written);
-    plan.existing = NoHandle;
     plan.written = NoHandle;
     plan.way = SaveWay::Refuse;
     plan.reason = reason;
@@ -224,22 +221,19 @@ DWORD shownAttributes(const std::wstring& target, const std::wstring& newFile, b
     return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Puts the new file, flushed, in the place of the old one, which the plan holds. ReplaceFileW
-// moves the old file to the backup name and the new one to the target's. After success the
-// old file goes; after a failure that took the old file from its name
-// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or a system that does worse than documented), it is put
-// back before the next try or the end. The new file is closed only at the last moment, as
-// ReplaceFileW wants it: until then nobody can open it without letting it be deleted.
+// Puts the new file, flushed, in the place of the old one. ReplaceFileW moves the old file to
+// the backup name and the new one to the target's. After success the old file goes; after a
+// failure that took the old file from its name (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or a
+// system that does worse than documented), it is put back before the next try or the end. The
+// new file is closed only at the last moment, as ReplaceFileW wants it: until then nobody can
+// open it without letting it be deleted.
 SaveEnd replace(SavePlan& plan, HANDLE& written, const std::wstring& target,
                 const std::wstring& newFile) {
     SaveEnd end;
-    HANDLE existing = toHandle(plan.existing);
-    plan.existing = NoHandle;
     const std::filesystem::path backupName = freeName(plan.file);
     if (backupName.empty()) {
         end.error = makeError(ERROR_FILE_EXISTS);
         end.stray = removeHeld(written, plan.newFile, end.error);
-        release(existing);
         return end;
     }
     const std::wstring backup = systemName(backupName);
@@ -268,15 +262,11 @@ SaveEnd replace(SavePlan& plan, HANDLE& written, const std::wstring& target,
             end.done = moved == ERROR_SUCCESS;
             end.stray = backupName;
         }
-        release(existing);
         return end;
     }
+    // The old file, now under the backup name, goes.
     end.done = true;
-    // The old file, now under the backup name, goes: by its name, as Wine removes a file
-    // through a handle only under the name that it had when the handle was opened; while the
-    // plan still holds it, so that nobody else can have it open without letting it go.
     end.stray = removeByName(backupName, end.error);
-    release(existing);
     return end;
 }
 
@@ -365,7 +355,8 @@ SavePlan planSave(const std::filesystem::path& name) {
         release(existing);
         return refuse(std::move(plan), SaveReason::Fault, error);
     }
-    plan.existing = fromHandle(existing);
+    // Not held any longer: other programs may open it meanwhile, as before the save.
+    release(existing);
     plan.way = SaveWay::Replace;
     plan.reason = SaveReason::Replaceable;
     return plan;
@@ -388,16 +379,13 @@ SaveEnd finishSave(SavePlan& plan) {
     }
     const std::wstring target = systemName(plan.file);
     const std::wstring newFile = systemName(plan.newFile);
-    const bool replacing = plan.existing != NoHandle;
+    const bool replacing = plan.reason == SaveReason::Replaceable;
     // On the disk before it takes the old file's place, and shown as it will be there.
     if (sys().flushFileBuffers(written) == FALSE ||
         sys().setFileAttributes(newFile.c_str(), shownAttributes(target, newFile, replacing)) ==
             FALSE) {
         end.error = lastError();
         end.stray = removeHeld(written, plan.newFile, end.error);
-        HANDLE existing = toHandle(plan.existing);
-        plan.existing = NoHandle;
-        release(existing);
         return end;
     }
     return replacing ? replace(plan, written, target, newFile)
@@ -407,9 +395,7 @@ SaveEnd finishSave(SavePlan& plan) {
 SaveEnd abandonSave(SavePlan& plan) {
     SaveEnd end;
     HANDLE written = toHandle(plan.written);
-    HANDLE existing = toHandle(plan.existing);
     plan.written = NoHandle;
-    plan.existing = NoHandle;
     if (plan.way == SaveWay::InPlace) {
         // A name that the save made goes again; a file that was there holds what was written.
         const bool removed = plan.madeTheName && sys().deleteWhenClosed(written) != FALSE;
@@ -418,7 +404,6 @@ SaveEnd abandonSave(SavePlan& plan) {
     } else {
         end.stray = removeHeld(written, plan.newFile, end.error);
     }
-    release(existing);
     return end;
 }
 

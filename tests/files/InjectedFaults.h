@@ -86,9 +86,7 @@ private:
         return 1;
     }
 
-    void Moved(bool reading, std::ptrdiff_t bytes) {
-        (reading ? bytesRead_ : bytesWritten_) += bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
-    }
+    void Moved(bool reading, std::size_t bytes) { (reading ? bytesRead_ : bytesWritten_) += bytes; }
 
 #if defined(_WIN32)
     static BOOL Move(bool reading, HANDLE file, void* data, DWORD size, DWORD* moved) {
@@ -107,7 +105,7 @@ private:
         const auto count = static_cast<DWORD>(wanted);
         const BOOL done = reading ? self.system_.readFile(file, data, count, moved)
                                   : self.system_.writeFile(file, data, count, moved);
-        self.Moved(reading, done != FALSE ? *moved : 0);
+        self.Moved(reading, done != FALSE ? *moved : 0U);
         return done;
     }
     static BOOL readFile(HANDLE file, void* data, DWORD size, DWORD* got) {
@@ -127,7 +125,7 @@ private:
         }
         const ssize_t moved =
             reading ? self.system_.read(fd, data, size) : self.system_.write(fd, data, size);
-        self.Moved(reading, moved);
+        self.Moved(reading, moved > 0 ? static_cast<std::size_t>(moved) : 0U);
         return moved;
     }
     static ssize_t read(int fd, void* data, std::size_t size) {

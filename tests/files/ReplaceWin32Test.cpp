@@ -37,9 +37,10 @@ DWORD attributesOf(const std::filesystem::path& name) {
 
 // A file that another program has open for reading, sharing it for reading and writing (as a
 // log viewer does), and perhaps for deleting too, is saved: replaced where the system lets it,
-// written in place where not. A program that comes only while the save is under way must share
-// the file for deleting: the save holds it so, and is not held up. Sharing is a matter of the
-// open handles, whichever program holds them, so the test holds the file itself.
+// written in place where not. A program that takes the file only while the save is under way,
+// without letting it be deleted, keeps it from being replaced: the save waits a second for it
+// to let go, then fails, and the file stays as it was. Sharing is a matter of the open
+// handles, whichever program holds them, so the test holds the file itself.
 TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
     struct Case {
         const char* what;
@@ -49,27 +50,24 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
         // The old file cannot be replaced while it is held, so it is written in place, and
         // the holder reads the table through its handle.
         bool inPlace;
-        // The holder cannot open the file while the save holds it.
-        bool holderRefused;
+        bool saved;
     };
     constexpr DWORD ReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
     const Case cases[] = {
-        {"read and write shared", ReadWrite, false, true, false},
+        {"read and write shared", ReadWrite, false, true, true},
         // Replaced where the system lets an open file be replaced, written in place elsewhere.
-        {"read, write and delete shared", ReadWrite | FILE_SHARE_DELETE, false, false, false},
-        {"read and write shared, taken before the commit", ReadWrite, true, false, true},
+        {"read, write and delete shared", ReadWrite | FILE_SHARE_DELETE, false, false, true},
+        {"read and write shared, taken before the commit", ReadWrite, true, false, false},
         {"read, write and delete shared, taken before the commit", ReadWrite | FILE_SHARE_DELETE,
-         true, false, false},
+         true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(name_, OldBytes);
         HANDLE holder = INVALID_HANDLE_VALUE;
-        DWORD holderError = ERROR_SUCCESS;
         const auto hold = [&] {
             holder = ::CreateFileW(name_.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-            holderError = holder == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
         };
         if (!c.lateHolder) {
             hold();
@@ -79,14 +77,10 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
                 hold();
             }
         });
-        if (c.holderRefused) {
-            EXPECT_EQ(holderError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-        } else {
-            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-        }
-        EXPECT_TRUE(saved.done) << saved.error.message();
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(saved.done, c.saved) << saved.error.message();
         EXPECT_EQ(saved.way, c.inPlace ? SaveWay::InPlace : SaveWay::Replace);
-        EXPECT_EQ(readBytes(name_), TableBytes);
+        EXPECT_EQ(readBytes(name_), c.saved ? TableBytes : OldBytes);
         if (c.inPlace) {
             std::string held(TableBytes.size(), '\0');
             DWORD got = 0;
@@ -95,10 +89,12 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
                 FALSE);
             EXPECT_EQ(held.substr(0, got), TableBytes) << "not written in place";
         }
-        // A replaced file that is still open keeps a name of its own until it is closed.
-        if (holder != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(holder);
+        if (!c.saved) {
+            EXPECT_EQ(saved.left, SaveLeft::Unchanged);
+            EXPECT_TRUE(saved.error);
         }
+        // A replaced file that is still open keeps a name of its own until it is closed.
+        ::CloseHandle(holder);
         EXPECT_EQ(namesIn(dir_.path()), std::vector<std::string>{"table.txt"});
     }
 }
