@@ -13,8 +13,7 @@ namespace files::posix {
 
 struct Calls {
     int (*openat)(int folder, const char* name, int flags, mode_t mode);
-    int (*statx)(int folder, const char* name, int flags, unsigned int mask,
-                 struct statx* status);
+    int (*statx)(int folder, const char* name, int flags, unsigned int mask, struct statx* status);
     ssize_t (*readlinkat)(int folder, const char* name, char* target, size_t size);
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);

@@ -276,8 +276,8 @@ Made makeNewFile(SavePlan& plan, mode_t mode, bool namedToo, int& error) {
     const int unnamed = sys().openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (unnamed >= 0) {
         struct statx link {};
-        if (sys().statx(AT_FDCWD, descriptorName(unnamed).c_str(), AT_SYMLINK_NOFOLLOW,
-                        STATX_TYPE, &link) == 0) {
+        if (sys().statx(AT_FDCWD, descriptorName(unnamed).c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE,
+                        &link) == 0) {
             plan.written = unnamed;
             return Made::File;
         }
@@ -318,12 +318,11 @@ SavePlan planNewName(SavePlan plan, const std::filesystem::path& name) {
     if (const int error = followLinks(plan.file); error != 0) {
         return refuse(std::move(plan), SaveReason::Fault, makeError(error));
     }
-    plan.folder = sys().openat(AT_FDCWD, folderOf(plan.file).c_str(),
-                               O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    plan.folder =
+        sys().openat(AT_FDCWD, folderOf(plan.file).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     struct statx folder {};
     if (plan.folder < 0 ||
-        sys().statx(static_cast<int>(plan.folder), "", AT_EMPTY_PATH, StatusWanted, &folder) !=
-            0) {
+        sys().statx(static_cast<int>(plan.folder), "", AT_EMPTY_PATH, StatusWanted, &folder) != 0) {
         return refuse(std::move(plan), SaveReason::OpenRefused, lastError());
     }
     // In an append-only folder no named file could be removed again: only an unnamed one,
@@ -397,16 +396,15 @@ SaveEnd placeNewContents(SavePlan& plan) {
         constexpr int Attempts = 16;
         for (int attempt = 0; plan.newFile.empty() && attempt < Attempts; ++attempt) {
             std::filesystem::path name = newFileName(folderOf(plan.file));
-            if (sys().linkat(AT_FDCWD, descriptorName(fd).c_str(), folder,
-                             name.filename().c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (sys().linkat(AT_FDCWD, descriptorName(fd).c_str(), folder, name.filename().c_str(),
+                             AT_SYMLINK_FOLLOW) == 0) {
                 plan.newFile = std::move(name);
             } else if (errno != EEXIST) {
                 break;
             }
         }
-        placed = !plan.newFile.empty() &&
-                 sys().renameat(folder, plan.newFile.filename().c_str(), folder,
-                                target.c_str()) == 0;
+        placed = !plan.newFile.empty() && sys().renameat(folder, plan.newFile.filename().c_str(),
+                                                         folder, target.c_str()) == 0;
     }
     if (!placed) {
         end.error = lastError();
@@ -463,13 +461,12 @@ SavePlan planSave(const std::filesystem::path& name) {
     }
     // The folder, held so that the new file is made and named where the old one is, and the
     // old one found there under its name: the file opened, not one that took its name since.
-    plan.folder = sys().openat(AT_FDCWD, folderOf(plan.file).c_str(),
-                               O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+    plan.folder =
+        sys().openat(AT_FDCWD, folderOf(plan.file).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     struct statx folder {};
     struct statx named {};
     if (plan.folder < 0 ||
-        sys().statx(static_cast<int>(plan.folder), "", AT_EMPTY_PATH, StatusWanted, &folder) !=
-            0 ||
+        sys().statx(static_cast<int>(plan.folder), "", AT_EMPTY_PATH, StatusWanted, &folder) != 0 ||
         sys().statx(static_cast<int>(plan.folder), plan.file.filename().c_str(),
                     AT_SYMLINK_NOFOLLOW, StatusWanted, &named) != 0) {
         if (!noStandInHere(errno) && errno != ENOENT) {

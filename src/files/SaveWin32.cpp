@@ -138,8 +138,8 @@ Made makeNewFile(SavePlan& plan, std::error_code& error) {
         }
         // Whether the save could still remove it, or rename it, once it has closed it.
         HANDLE probe = INVALID_HANDLE_VALUE;
-        if (sys().createFile(file.c_str(), DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             &probe) == FALSE) {
+        if (sys().createFile(file.c_str(), DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, &probe) ==
+            FALSE) {
             const DWORD code = ::GetLastError();
             plan.stray = removeHeld(made, name, plan.error);
             error = makeError(code);
@@ -172,8 +172,8 @@ SavePlan planNewName(SavePlan plan, const std::wstring& target) {
         break;
     }
     HANDLE file = INVALID_HANDLE_VALUE;
-    if (sys().createFile(target.c_str(), GENERIC_WRITE | DELETE, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, &file) == FALSE) {
+    if (sys().createFile(target.c_str(), GENERIC_WRITE | DELETE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         &file) == FALSE) {
         return refuse(std::move(plan), SaveReason::OpenRefused, lastError());
     }
     plan.way = SaveWay::InPlace;
@@ -276,9 +276,8 @@ SaveEnd giveNewName(SavePlan& plan, HANDLE& written, const std::wstring& target,
                     const std::wstring& newFile) {
     SaveEnd end;
     release(written);
-    const DWORD code = whileInUse([&] {
-        return sys().moveFile(newFile.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    });
+    const DWORD code = whileInUse(
+        [&] { return sys().moveFile(newFile.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); });
     end.done = code == ERROR_SUCCESS;
     if (!end.done) {
         end.error = makeError(code);
@@ -300,8 +299,7 @@ SavePlan planSave(const std::filesystem::path& name) {
     std::error_code error;
     bool notAFile = false;
     bool deletable = true;
-    HANDLE existing =
-        openDiskFile(target, GENERIC_WRITE | DELETE, OPEN_EXISTING, error, notAFile);
+    HANDLE existing = openDiskFile(target, GENERIC_WRITE | DELETE, OPEN_EXISTING, error, notAFile);
     if (existing == INVALID_HANDLE_VALUE && !notAFile &&
         (error.value() == ERROR_ACCESS_DENIED || error.value() == ERROR_SHARING_VIOLATION)) {
         deletable = false;

@@ -2,8 +2,8 @@
 // errors from errno, every call through the seam of PosixCalls.h.
 #if !defined(_WIN32)
 
-#include "files/PosixFile.h"
 #include "files/PosixCalls.h"
+#include "files/PosixFile.h"
 #include "files/SystemFile.h"
 
 #include <cerrno>

@@ -114,8 +114,7 @@ BOOL deleteWhenClosed(HANDLE file) {
 BOOL volumeFlags(const wchar_t* name, DWORD* flags) {
     // A volume's name is short: a drive, or a folder that a volume is mounted on.
     std::array<wchar_t, MAX_PATH + 1> volume{};
-    return ::GetVolumePathNameW(name, volume.data(), static_cast<DWORD>(volume.size())) !=
-                       FALSE &&
+    return ::GetVolumePathNameW(name, volume.data(), static_cast<DWORD>(volume.size())) != FALSE &&
                    ::GetVolumeInformationW(volume.data(), nullptr, 0, nullptr, nullptr, flags,
                                            nullptr, 0) != FALSE
                ? TRUE

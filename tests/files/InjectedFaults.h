@@ -43,16 +43,28 @@ public:
         current_ = nullptr;
     }
 
-    static InjectedFaults Reads(Fault fault) { return {fault, {}}; }
-    static InjectedFaults Writes(Fault fault) { return {{}, fault}; }
+    static InjectedFaults Reads(Fault fault) {
+        return {fault, {}};
+    }
+    static InjectedFaults Writes(Fault fault) {
+        return {{}, fault};
+    }
 
     // Runs before every read call, as another program that writes to the file meanwhile.
-    void BeforeEachRead(std::function<void()> action) { beforeRead_ = std::move(action); }
+    void BeforeEachRead(std::function<void()> action) {
+        beforeRead_ = std::move(action);
+    }
 
     // How often each call ran, and how many of them met the fault.
-    [[nodiscard]] std::size_t ReadCalls() const { return readCalls_; }
-    [[nodiscard]] std::size_t WriteCalls() const { return writeCalls_; }
-    [[nodiscard]] std::size_t FaultsMet() const { return faultsMet_; }
+    [[nodiscard]] std::size_t ReadCalls() const {
+        return readCalls_;
+    }
+    [[nodiscard]] std::size_t WriteCalls() const {
+        return writeCalls_;
+    }
+    [[nodiscard]] std::size_t FaultsMet() const {
+        return faultsMet_;
+    }
 
 private:
     // Whether this call meets the fault: past its bytes, and not yet done its times.
@@ -86,7 +98,9 @@ private:
         return 1;
     }
 
-    void Moved(bool reading, std::size_t bytes) { (reading ? bytesRead_ : bytesWritten_) += bytes; }
+    void Moved(bool reading, std::size_t bytes) {
+        (reading ? bytesRead_ : bytesWritten_) += bytes;
+    }
 
 #if defined(_WIN32)
     static BOOL Move(bool reading, HANDLE file, void* data, DWORD size, DWORD* moved) {

@@ -28,7 +28,8 @@ inline std::string aclGranting(uid_t user) {
     return value;
 }
 
-inline bool setAttribute(const std::filesystem::path& name, const char* key, const std::string& value) {
+inline bool setAttribute(const std::filesystem::path& name, const char* key,
+                         const std::string& value) {
     return ::setxattr(name.c_str(), key, value.data(), value.size(), 0) == 0;
 }
 

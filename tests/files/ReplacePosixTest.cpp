@@ -158,7 +158,6 @@ std::optional<std::string> attribute(const std::filesystem::path& name, const ch
     return value;
 }
 
-
 // What the case sets up around the named file, before the save.
 struct Scene {
     std::filesystem::path dir;
@@ -441,9 +440,8 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
          .reason = SaveReason::Replaceable,
          .check =
              [](const Scene& s) {
-                 return std::string((statusOf(s.name).st_mode & 07777) == 0444
-                                        ? ""
-                                        : "the mode changed; ");
+                 return std::string(
+                     (statusOf(s.name).st_mode & 07777) == 0444 ? "" : "the mode changed; ");
              },
          .needsRoot = true},
         {.what = "a name as long as the system allows, under a file size limit",
@@ -590,12 +588,15 @@ TEST(ReplacePosix, ErrorsOfTheNewFileWriteInPlaceOrAreReported) {
         bool inPlace;
     };
     const Case cases[] = {
-        {"new file", EACCES, true},     {"new file", EPERM, true},      {"new file", EROFS, true},
-        {"new file", ENOSPC, false},    {"new file", EDQUOT, false},    {"new file", EMFILE, false},
-        {"new file", ENFILE, false},    {"new file", EIO, false},       {"new file", ENOMEM, false},
-        {"named file", EACCES, true},   {"named file", ENOSPC, false},  {"named file", EIO, false},
-        {"fchmod", EPERM, true},        {"fchmod", EIO, false},         {"fsetxattr", EPERM, true},
-        {"fsetxattr", EOPNOTSUPP, true}, {"fsetxattr", ENOSPC, false},  {"fsetxattr", EDQUOT, false},
+        {"new file", EACCES, true},    {"new file", EPERM, true},
+        {"new file", EROFS, true},     {"new file", ENOSPC, false},
+        {"new file", EDQUOT, false},   {"new file", EMFILE, false},
+        {"new file", ENFILE, false},   {"new file", EIO, false},
+        {"new file", ENOMEM, false},   {"named file", EACCES, true},
+        {"named file", ENOSPC, false}, {"named file", EIO, false},
+        {"fchmod", EPERM, true},       {"fchmod", EIO, false},
+        {"fsetxattr", EPERM, true},    {"fsetxattr", EOPNOTSUPP, true},
+        {"fsetxattr", ENOSPC, false},  {"fsetxattr", EDQUOT, false},
         {"flistxattr", EIO, false},
     };
     for (const Case& c : cases) {
@@ -676,8 +677,8 @@ TEST(ReplacePosix, StrangersLinkIsFollowedOnlyWhereAPlainOpenFollowsIt) {
             if (saved.opened || saved.error.value() != refusal) {
                 return "not refused as a plain open: " + saved.error.message();
             }
-            const bool untouched = targetExists ? readBytes(target) == OldBytes
-                                                : !std::filesystem::exists(target);
+            const bool untouched =
+                targetExists ? readBytes(target) == OldBytes : !std::filesystem::exists(target);
             return untouched ? "" : "the link's target changed";
         });
         ::chmod(dir.path().c_str(), 0755);

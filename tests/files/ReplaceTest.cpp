@@ -1,8 +1,8 @@
 // A save writes a new file beside the named one and puts it in place only when it is complete:
 // what a failed or abandoned save leaves, and the new file's name, on every system.
 #include "InjectedFaults.h"
-#include "SystemCallFaults.h"
 #include "Save.h"
+#include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
 #include "files/OsFile.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -66,8 +66,9 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         {"fileAttributes", {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_SHARING_VIOLATION}},
         {"setFileAttributes", {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL}},
         {"readFile", {ERROR_READ_FAULT, ERROR_LOCK_VIOLATION, ERROR_NOT_READY}},
-        {"writeFile", {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_WRITE_FAULT,
-                       ERROR_LOCK_VIOLATION, ERROR_NOT_READY}},
+        {"writeFile",
+         {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_WRITE_FAULT, ERROR_LOCK_VIOLATION,
+          ERROR_NOT_READY}},
         {"flushFileBuffers", {ERROR_WRITE_FAULT, ERROR_DISK_FULL, ERROR_NOT_READY}},
         {"setEndOfFile", {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_USER_MAPPED_FILE}},
         // Only a handle that is not open fails to close.
@@ -262,8 +263,12 @@ public:
         }
     }
 
-    [[nodiscard]] const std::filesystem::path& Dir() const { return dir_.path(); }
-    [[nodiscard]] std::filesystem::path Name() const { return dir_.path() / "table.txt"; }
+    [[nodiscard]] const std::filesystem::path& Dir() const {
+        return dir_.path();
+    }
+    [[nodiscard]] std::filesystem::path Name() const {
+        return dir_.path() / "table.txt";
+    }
 
     // What the name holds: its bytes, or nullopt if there is no file.
     [[nodiscard]] std::optional<std::string> Bytes() const {
@@ -324,9 +329,8 @@ std::string rulesBroken(const Stage& stage, const Scene& scene, const Saved& sav
         break;
     case SaveLeft::NewUnflushed:
         expect(bytes == TableBytes, "said to hold the table: " + describe(bytes));
-        expect(isFlush(failedCall),
-               "failed once the table was in place, at " + failedCall + ": " +
-                   saved.error.message());
+        expect(isFlush(failedCall), "failed once the table was in place, at " + failedCall + ": " +
+                                        saved.error.message());
         break;
     }
     return problems;
@@ -405,13 +409,12 @@ void sweep(const std::string& what, Run run, Check check, Tally& tally) {
                 if (variant.persistent && !canPersist(error)) {
                     continue;
                 }
-                SystemCallFaults faults({.at = at,
-                                         .error = error,
-                                         .persistent = variant.persistent,
-                                         .refused = variant.removalsRefused
-                                                        ? Removals
-                                                        : std::vector<std::string>{},
-                                         .refusal = RemovalRefused});
+                SystemCallFaults faults(
+                    {.at = at,
+                     .error = error,
+                     .persistent = variant.persistent,
+                     .refused = variant.removalsRefused ? Removals : std::vector<std::string>{},
+                     .refusal = RemovalRefused});
                 const std::string outcome = run(faults);
                 tally.Count(outcome, check(faults),
                             what + ", call " + std::to_string(at) + " (" + calls[at - 1] +
@@ -530,8 +533,8 @@ TEST(SaveSweep, KillAtEveryCallLeavesTheOldOrTheNewTable) {
                 leftBeside += stage.Beside().empty() ? 0 : 1;
             }
         }
-        std::cout << kills << " kills " << (unnamedFiles ? "with" : "without")
-                  << " unnamed files, " << leftBeside << " left a file beside the target\n";
+        std::cout << kills << " kills " << (unnamedFiles ? "with" : "without") << " unnamed files, "
+                  << leftBeside << " left a file beside the target\n";
         if (unnamedFiles) {
             EXPECT_LE(leftBeside * 10, kills);
         }

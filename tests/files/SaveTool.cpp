@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     std::error_code error;
     {
         files::OsFile file;
-        saved = file.openForWriting(name) && file.writeAll(text, std::strlen(text)) &&
-                file.commit();
+        saved =
+            file.openForWriting(name) && file.writeAll(text, std::strlen(text)) && file.commit();
         error = file.error();
     }
     if (calls) {

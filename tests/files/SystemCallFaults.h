@@ -95,9 +95,10 @@ private:
         if (std::find(fault_.refused.begin(), fault_.refused.end(), name) != fault_.refused.end()) {
             return fault_.refusal;
         }
-        const bool meets = fault_.at != 0 && (((fault_.name.empty() || fault_.name == name) &&
-                                               counted_ == fault_.at) ||
-                                              (fault_.persistent && failed_ == name));
+        const bool meets =
+            fault_.at != 0 &&
+            (((fault_.name.empty() || fault_.name == name) && counted_ == fault_.at) ||
+             (fault_.persistent && failed_ == name));
         if (!meets) {
             return 0;
         }

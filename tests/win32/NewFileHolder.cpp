@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
             continue;
         }
         do {
-            const HANDLE file = ::CreateFileW((folder + L"\\" + found.cFileName).c_str(),
-                                              GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                              nullptr);
+            const HANDLE file =
+                ::CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file != INVALID_HANDLE_VALUE) {
                 ++held;
                 // From a moment to longer than a save waits for it.

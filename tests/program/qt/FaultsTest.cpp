@@ -181,8 +181,8 @@ TEST_F(ProgramWindowTest, SaveThatEndsBadlySaysWhatBecameOfTheFile) {
         std::vector<std::string> beside = Listing(dir_.path());
         std::erase(beside, "table.txt");
         const QString left = beside.empty() ? QString() : ToQString(beside.front());
-        EXPECT_EQ(seen.text, c.box.contains(QStringLiteral("%2")) ? c.box.arg(path, left)
-                                                                  : c.box.arg(path));
+        EXPECT_EQ(seen.text,
+                  c.box.contains(QStringLiteral("%2")) ? c.box.arg(path, left) : c.box.arg(path));
         EXPECT_EQ(ReadBytes(File("table.txt")), c.tableSaved ? TableBytes : oldContent);
         for (const std::string& name : beside) {
             std::filesystem::remove(File(name.c_str()));

@@ -183,8 +183,7 @@ TEST_F(FileFaultsTest, ProgramThatKeepsOpeningTheNewFileCostsNoTable) {
             }
             // A file that the other program still holds goes when it lets go.
             const bool nothingBeside = WaitUntil([&] {
-                return NamesIn(folder_.Path()) ==
-                       std::vector<std::filesystem::path>{L"table.txt"};
+                return NamesIn(folder_.Path()) == std::vector<std::filesystem::path>{L"table.txt"};
             });
             if (!nothingBeside) {
                 std::string names;
