@@ -4,6 +4,7 @@
 #include "files/PosixCalls.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 

@@ -52,7 +52,7 @@ std::error_code refusedKind(mode_t mode) {
 
 int openFile(const std::filesystem::path& name, int flags, struct statx& status,
              std::error_code& error) {
-    const posix::Calls& calls = posix::calls();
+    const posix::Calls& calls = sys();
     // 0666 lets the umask decide, as for any other file the user creates.
     const int fd =
         calls.openat(AT_FDCWD, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
@@ -93,7 +93,7 @@ Handle openForReading(const std::filesystem::path& name, std::optional<std::uint
 
 bool close(Handle handle, std::error_code& error) {
     // Not retried on EINTR: the descriptor is released either way on Linux.
-    if (posix::calls().close(static_cast<int>(handle)) != 0) {
+    if (sys().close(static_cast<int>(handle)) != 0) {
         error = lastError();
         return false;
     }
@@ -102,7 +102,7 @@ bool close(Handle handle, std::error_code& error) {
 
 std::ptrdiff_t read(Handle handle, char* data, std::size_t size, std::error_code& error) {
     for (;;) {
-        const ssize_t got = posix::calls().read(static_cast<int>(handle), data, size);
+        const ssize_t got = sys().read(static_cast<int>(handle), data, size);
         if (got >= 0) {
             return got;
         }
@@ -115,7 +115,7 @@ std::ptrdiff_t read(Handle handle, char* data, std::size_t size, std::error_code
 
 std::ptrdiff_t write(Handle handle, const char* data, std::size_t size, std::error_code& error) {
     for (;;) {
-        const ssize_t written = posix::calls().write(static_cast<int>(handle), data, size);
+        const ssize_t written = sys().write(static_cast<int>(handle), data, size);
         if (written >= 0) {
             return written;
         }

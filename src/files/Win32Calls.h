@@ -15,7 +15,7 @@ namespace files::win32 {
 
 struct Calls {
     // CreateFileW, sharing the file for reading, writing and deleting.
-    BOOL (*createFile)
+    BOOL(*createFile)
     (const wchar_t* name, DWORD access, DWORD disposition, DWORD attributes, HANDLE* file);
     // GetFileType; FALSE where it cannot tell.
     BOOL (*fileType)(HANDLE file, DWORD* type);
@@ -28,7 +28,7 @@ struct Calls {
     BOOL (*flushFileBuffers)(HANDLE file);
     BOOL (*setEndOfFile)(HANDLE file);
     BOOL (*closeHandle)(HANDLE file);
-    BOOL (*replaceFile)
+    BOOL(*replaceFile)
     (const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup, DWORD flags);
     // MoveFileExW.
     BOOL (*moveFile)(const wchar_t* from, const wchar_t* to, DWORD flags);

@@ -189,11 +189,11 @@ struct ReplaceCase {
     // The rule of the plan that chose the way.
     SaveReason reason;
     int error = 0; // of a failed save
+    bool needsRoot = false;
     // More that must hold afterwards; the empty text if it does.
     std::function<std::string(const Scene&)> check = [](const Scene&) { return std::string(); };
     // Runs between the last write and the commit.
     std::function<void(const Scene&)> beforeCommit = [](const Scene&) {};
-    bool needsRoot = false;
 };
 
 // The part of the case's child: prepares, saves, and says what did not hold ("skip: ..." if
@@ -319,12 +319,12 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
              },
          .expect = Expect::InPlace,
          .reason = SaveReason::CannotStandIn,
+         .needsRoot = true,
          .check =
              [](const Scene& s) {
                  return std::string(ownerIs(s.name, Bob, BobGroup) ? ""
                                                                    : "owner or group changed; ");
-             },
-         .needsRoot = true},
+             }},
         {.what = "the user's own file in a group the user has left",
          .prepare =
              [](Scene& s) {
@@ -334,12 +334,12 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
              },
          .expect = Expect::InPlace,
          .reason = SaveReason::CannotStandIn,
+         .needsRoot = true,
          .check =
              [](const Scene& s) {
                  return std::string(
                      ownerIs(s.name, Alice, FinanceGroup) ? "" : "owner or group changed; ");
-             },
-         .needsRoot = true},
+             }},
         {.what = "a file with a second name",
          .prepare =
              [](Scene& s) {
@@ -438,12 +438,12 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
          .prepare = [](Scene& s) { return oldFile(s, 0444).empty(); },
          .expect = Expect::Replaced,
          .reason = SaveReason::Replaceable,
+         .needsRoot = true,
          .check =
              [](const Scene& s) {
                  return std::string(
                      (statusOf(s.name).st_mode & 07777) == 0444 ? "" : "the mode changed; ");
-             },
-         .needsRoot = true},
+             }},
         {.what = "a name as long as the system allows, under a file size limit",
          .prepare =
              [](Scene& s) {

@@ -58,7 +58,8 @@ struct CallFault {
 
 class SystemCallFaults {
 public:
-    explicit SystemCallFaults(CallFault fault = {}) : fault_(fault), system_(systemCalls()) {
+    explicit SystemCallFaults(CallFault fault = {})
+        : fault_(std::move(fault)), system_(systemCalls()) {
         current_ = this;
         installAll();
     }
