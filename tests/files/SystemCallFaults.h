@@ -118,44 +118,41 @@ private:
     }
 
 #if defined(_WIN32)
-    // Every call of the Windows seam returns FALSE with the error in GetLastError. A handle
-    // whose closing fails is closed all the same: only one that was not open fails so.
-    template <typename... Arguments, BOOL (*SystemCalls::*Slot)(Arguments...)>
-    struct Injected<Slot> {
-        static inline const char* name = nullptr;
-        static BOOL Call(Arguments... arguments) {
-            if (const int error = current_->Before(name); error != 0) {
-                if constexpr (std::is_same_v<decltype(Slot), decltype(&SystemCalls::closeHandle)>) {
-                    if constexpr (Slot == &SystemCalls::closeHandle) {
-                        (current_->system_.*Slot)(arguments...);
-                    }
-                }
-                ::SetLastError(static_cast<DWORD>(error));
-                return FALSE;
-            }
-            return (current_->system_.*Slot)(arguments...);
-        }
-    };
+    static constexpr auto Close = &SystemCalls::closeHandle;
 #else
-    // Every call of the POSIX seam returns -1 with the error in errno. A close that fails has
-    // released the descriptor all the same.
+    static constexpr auto Close = &SystemCalls::close;
+#endif
+
+    // Whether the call is a close, which releases the descriptor or handle even when it fails:
+    // only one that was not open fails so, or one whose file reports an earlier write's error.
+    template <auto Slot> static constexpr bool isClose() {
+        if constexpr (std::is_same_v<decltype(Slot), decltype(Close)>) {
+            return Slot == Close;
+        }
+        return false;
+    }
+
+    // Every call of the Windows seam returns FALSE with the error in GetLastError; every call
+    // of the POSIX seam, -1 with the error in errno.
     template <typename Result, typename... Arguments, Result (*SystemCalls::*Slot)(Arguments...)>
     struct Injected<Slot> {
         static inline const char* name = nullptr;
         static Result Call(Arguments... arguments) {
             if (const int error = current_->Before(name); error != 0) {
-                if constexpr (std::is_same_v<decltype(Slot), decltype(&SystemCalls::close)>) {
-                    if constexpr (Slot == &SystemCalls::close) {
-                        (current_->system_.*Slot)(arguments...);
-                    }
+                if constexpr (isClose<Slot>()) {
+                    (current_->system_.*Slot)(arguments...);
                 }
+#if defined(_WIN32)
+                ::SetLastError(static_cast<DWORD>(error));
+                return FALSE;
+#else
                 errno = error;
                 return -1;
+#endif
             }
             return (current_->system_.*Slot)(arguments...);
         }
     };
-#endif
 
     template <auto Slot> static void install(const char* name) {
         Injected<Slot>::name = name;
