@@ -41,7 +41,7 @@ int openFile(const std::filesystem::path& name, int flags, struct statx& status,
 // (security.capability): the kernel takes them from a file that a user writes, too.
 // Attributes that `fd` got from its folder (a default ACL) and the existing file lacks go.
 // 0 or the first error.
-int standIn(int fd, int existing, const struct statx& old);
+int copyMetadata(int fd, int existing, const struct statx& old);
 
 } // namespace files::system
 

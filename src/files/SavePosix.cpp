@@ -388,8 +388,8 @@ SavePlan planSave(const std::filesystem::path& name) {
         release(fd);
         return refuse(std::move(plan), SaveReason::Fault, makeError(failed));
     }
-    if (const int standInError = standIn(static_cast<int>(plan.written), fd, file);
-        standInError != 0) {
+    if (const int copyError = copyMetadata(static_cast<int>(plan.written), fd, file);
+        copyError != 0) {
         // The new file goes again: unnamed, by closing it.
         release(static_cast<int>(plan.written));
         plan.written = NoHandle;
@@ -398,12 +398,12 @@ SavePlan planSave(const std::filesystem::path& name) {
             plan.stray = removeNewFile(plan, removal);
             plan.newFile.clear();
         }
-        if (noStandInHere(standInError)) {
+        if (noStandInHere(copyError)) {
             plan.error = removal;
             return writeInPlace(std::move(plan), fd, file, SaveReason::CannotStandIn);
         }
         release(fd);
-        return refuse(std::move(plan), SaveReason::Fault, makeError(standInError));
+        return refuse(std::move(plan), SaveReason::Fault, makeError(copyError));
     }
     release(fd);
     plan.way = SaveWay::Replace;

@@ -1,4 +1,4 @@
-// StandInPosix: a new file made what the old one is, so that it can take the old one's place:
+// A new file made what the old one is, so that it can take the old one's place:
 // its owner, group, the extended attributes that this user can read, and its mode.
 #if !defined(_WIN32)
 
@@ -107,7 +107,7 @@ int copyAttributes(int from, int to) {
 
 } // namespace
 
-int standIn(int fd, int existing, const struct statx& old) {
+int copyMetadata(int fd, int existing, const struct statx& old) {
     struct statx made {};
     if (sys().statx(fd, "", AT_EMPTY_PATH, STATX_UID | STATX_GID, &made) != 0) {
         return errno;
