@@ -9,14 +9,14 @@ for the oldest Windows it runs on (its OS and subsystem versions: NT 5.1 for x86
 x86_64), hardened (NX, ASLR with its relocations; large-address aware on x86, high-entropy
 ASLR on x86_64), with the application manifest as resource 1 of type RT_MANIFEST (common
 controls 6.0.0.0, asInvoker, aware of each monitor's resolution (per-monitor v2, falling back
-to per-monitor and, before Windows 8.1, to the system's), and every system that the
-manifest's compatibility section knows, Windows Vista to Windows 10/11, listed as supported),
-the icon MAINICON at every size that Windows shows it (16, 20, 24, 32, 40, 48, 64 and 256,
-checked as icon_file.py does; the same images as MAINICON.ico, when given), the binary form
-description TFORM1 as RCDATA beginning with its signature
-TPF0, and a version resource that names the product, describes the file, carries the
-licence's copyright line and gives one version (VERSION, when given) in numbers and in words,
-marked as a pre-release exactly for a development build.
+to per-monitor and, before Windows 8.1, to the system's), aware of long paths, and every system
+that the manifest's compatibility section knows, Windows Vista to Windows 10/11, listed as
+supported), the icon MAINICON at every size that Windows shows it (16, 20, 24, 32, 40, 48, 64
+and 256, checked as icon_file.py does; the same images as MAINICON.ico, when given), the binary
+form description TFORM1 as RCDATA beginning with its signature TPF0, and a version resource that
+names the product, describes the file, carries the licence's copyright line and gives one
+version (VERSION, when given) in numbers and in words, marked as a pre-release exactly for a
+development build.
 """
 import argparse
 import pathlib
@@ -75,6 +75,10 @@ WINDOWS_SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}
 DPI_SETTINGS = {
     f"{WINDOWS_SETTINGS_2005}dpiAware": "true/pm",
     f"{WINDOWS_SETTINGS_2016}dpiAwareness": "PerMonitorV2, PerMonitor",
+}
+# Windows 10 1607 and later hand paths past MAX_PATH to a program that says it takes them.
+PATH_SETTINGS = {
+    f"{WINDOWS_SETTINGS_2016}longPathAware": "true",
 }
 SUPPORTED_OS = {
     "e2011457-1546-43c5-a5fe-008deee3d3f0": "Windows Vista",
@@ -173,7 +177,7 @@ def manifest_problems(manifest):
     levels = [level.get("level") for level in assembly.iter(f"{ASM_V3}requestedExecutionLevel")]
     if levels != ["asInvoker"]:
         yield f"the manifest's execution level is {levels}, expected asInvoker"
-    for setting, expected in DPI_SETTINGS.items():
+    for setting, expected in {**DPI_SETTINGS, **PATH_SETTINGS}.items():
         values = [value.text.strip() for value in assembly.findall(
             f"{ASM_V3}application/{ASM_V3}windowsSettings/{setting}")]
         if values != [expected]:
