@@ -40,7 +40,9 @@ fail() {
 mkdir -m 700 "$work/runtime"
 mkdir "$work/home" "$work/config"
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/config
-unset DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+# No desktop of the caller's: Qt's own look, as on the virtual X displays.
+unset DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP \
+    DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
 socket=filedemo-test
 
 weston --backend=headless-backend.so --use-pixman --socket=$socket --width=800 --height=600 \
