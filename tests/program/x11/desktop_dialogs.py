@@ -48,18 +48,22 @@ class Kind:
     file_type: str          # how the file type reads
     open_folder: bool       # whether its Open starts in the folder of the last name
     kept: frozenset         # what it leaves in the home folder
+    recent: tuple           # the recently used files it keeps there, in the folder of the files
 
 
-# GTK's file chooser keeps its view in dconf, the names chosen in it as recently used files,
-# and makes the folder of its bookmarks.
+# GTK's file chooser keeps its view in dconf and makes the folder of its bookmarks. As its
+# recently used files it keeps each name confirmed in it, as typed: a pattern, or a name that
+# the program then completes with .txt, too (its Recent view lists only files).
 GTK_KEEPS = frozenset({".config", ".config/dconf", ".config/dconf/user", ".config/gtk-3.0",
                        ".local", ".local/share", ".local/share/recently-used.xbel"})
+GTK_RECENT = ("*.log", "existing", "sub/second", "sub/second.txt", "sub/table", "sub/table.txt")
 KINDS = {
-    "qt": Kind({}, False, None, "*.txt", "Text (*.txt)", True, frozenset()),
-    "gtk": Kind({"XDG_CURRENT_DESKTOP": "GNOME"}, True, None, "", "Text *.txt", True, GTK_KEEPS),
+    "qt": Kind({}, False, None, "*.txt", "Text (*.txt)", True, frozenset(), ()),
+    "gtk": Kind({"XDG_CURRENT_DESKTOP": "GNOME"}, True, None, "", "Text *.txt", True, GTK_KEEPS,
+                GTK_RECENT),
     # The portal (1.16) takes a folder for a Save only: its Open starts where GTK's starts.
     "portal": Kind({"QT_QPA_PLATFORMTHEME": "xdgdesktopportal"}, True, "xdg-desktop-portal-gtk",
-                   "", "Text *.txt", False, GTK_KEEPS),
+                   "", "Text *.txt", False, GTK_KEEPS, GTK_RECENT),
 }
 
 
@@ -229,6 +233,19 @@ def save_as_it_opens(session):
     expect("the folder after Save and Cancel", listing(session.files), [])
 
 
+def typed_pattern_lists(session):
+    """A pattern typed and chosen is never saved: the dialog lists what it matches instead."""
+    session.click(SAVE_BUTTON)
+    dialog = session.dialog(SAVE)
+    dialog.type_name("*.log", session.files)
+    dialog.accept()
+    # Qt's own dialog stays open; a desktop's is shown again, with the pattern as its type.
+    wait_for(lambda: session.dialog(SAVE).file_type() == "*.log", "the pattern as the file type")
+    session.dialog(SAVE).cancel()
+    session.done_with(SAVE)
+    expect("the folder", listing(session.files), [])
+
+
 def existing_asks_first(session):
     """A name that gets .txt added names an existing file: the program asks, and No keeps it."""
     (session.files / "existing.txt").write_bytes(EXISTING)
@@ -294,8 +311,8 @@ def cancel_changes_nothing(session):
     session.done_with(SAVE)
 
 
-CASES = (save_as_it_opens, existing_asks_first, round_trip, folder_of_the_last_name,
-         cancel_changes_nothing)
+CASES = (save_as_it_opens, typed_pattern_lists, existing_asks_first, round_trip,
+         folder_of_the_last_name, cancel_changes_nothing)
 
 
 def drive(program_path, xwindow, kind_name, files):
@@ -312,6 +329,8 @@ def drive(program_path, xwindow, kind_name, files):
             try:
                 case(session)
             except Failure as error:
+                # What the screen showed, beside the files.
+                subprocess.run(["import", "-window", "root", f"{files}/../failure.png"])
                 raise Failure(f"{case.__name__}: {error}") from None
             print(f"ok: {case.__doc__.splitlines()[0]}")
         subprocess.run([xwindow, "close", window], check=True)
@@ -326,16 +345,16 @@ def drive(program_path, xwindow, kind_name, files):
 
 def kept(kind_name, work):
     """What the dialog left in the home folder, once its session has ended."""
+    kind = KINDS[kind_name]
     home = Path(work, "home")
-    expect("what landed in the home folder", set(listing(home)), set(KINDS[kind_name].kept))
+    expect("what landed in the home folder", set(listing(home)), set(kind.kept))
     recent = home / ".local/share/recently-used.xbel"
     if recent.exists():
         files = Path(work, "files")
-        names = sorted(os.path.relpath(unquote(urlsplit(bookmark.get("href")).path), files)
-                       for bookmark in ElementTree.parse(recent).getroot().iter("bookmark"))
-        print(f"recently used, as the dialog keeps it: {names}")
-        if any("*" in name or "?" in name for name in names):
-            raise Failure(f"the recently used files hold a pattern: {names}")
+        names = tuple(sorted(os.path.relpath(unquote(urlsplit(bookmark.get("href")).path), files)
+                             for bookmark in ElementTree.parse(recent).getroot().iter("bookmark")))
+        expect("the recently used files", names, kind.recent)
+    print(f"ok: the home folder holds {', '.join(sorted(kind.kept)) or 'nothing'}")
 
 
 def main():
