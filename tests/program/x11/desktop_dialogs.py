@@ -2,7 +2,8 @@
 """Runs one table of cases through the file dialog that Qt shows: its own, GTK's or the portal's.
 
 Usage (see desktop-dialogs.sh):
-    desktop_dialogs.py drive PROGRAM XWINDOW_TOOL DIALOG FILES   runs the program in FILES
+    desktop_dialogs.py drive PROGRAM XWINDOW_TOOL DIALOG FILES   runs the cases, in FILES
+    desktop_dialogs.py quiet PROGRAM XWINDOW_TOOL FILES   GTK's dialogs with no session bus
     desktop_dialogs.py kept DIALOG WORK_DIR   checks what the dialog kept in WORK_DIR/home
 
 The input is real (xdotool): the mouse clicks the window's buttons, the keyboard types into
@@ -16,7 +17,7 @@ the field before it clicks a button.
 import os
 import subprocess
 import sys
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 from pathlib import Path
 from urllib.parse import unquote, urlsplit
 from xml.etree import ElementTree
@@ -65,11 +66,21 @@ KINDS = {
     "portal": Kind({"QT_QPA_PLATFORMTHEME": "xdgdesktopportal"}, True, "xdg-desktop-portal-gtk",
                    "", "Text *.txt", False, GTK_KEEPS, GTK_RECENT),
 }
+# With no session bus GTK's dialog keeps its settings in memory: only the folders are made.
+KINDS["gtk-without-bus"] = replace(
+    KINDS["gtk"], kept=frozenset({".config", ".config/gtk-3.0", ".local", ".local/share"}),
+    recent=())
 
 
 def xdotool(*arguments):
     return subprocess.run(["xdotool", *arguments], check=True, capture_output=True,
                           text=True).stdout
+
+
+def shown_windows(pid, title):
+    """The shown X windows of the process with that title."""
+    return subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
+                           "--name", f"^{title}$"], capture_output=True, text=True).stdout.split()
 
 
 def click(accessible):
@@ -130,10 +141,8 @@ class Dialog:
 
     def type_name(self, name, folder):
         """Types the name into the name field; folder is the one the dialog shows."""
-        window = xdotool("search", "--all", "--onlyvisible", "--pid",
-                         str(self.application.get_process_id()), "--name",
-                         f"^{self.title}$").split()[0]
-        xdotool("windowfocus", "--sync", window)
+        xdotool("windowfocus", "--sync",
+                shown_windows(self.application.get_process_id(), self.title)[0])
         if self.kind.gtk and self.title == OPEN:
             xdotool("key", "ctrl+l")  # GTK's Open shows its name field on demand
         field = wait_for(self.name_field, f"the name field of {self.title!r}")
@@ -343,6 +352,33 @@ def drive(program_path, xwindow, kind_name, files):
             program.wait()
 
 
+def quiet(program_path, xwindow, files):
+    """With no session bus, Save's and Open's GTK dialogs open and close (Escape), and the
+    program prints nothing on stderr: GTK's dialog cannot keep its settings there."""
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", **KINDS["gtk"].environment)
+    environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    with open(Path(files, "..", "stderr"), "w+") as stderr:
+        program = subprocess.Popen([os.path.abspath(program_path)], env=environment, cwd=files,
+                                   stderr=stderr)
+        try:
+            window = subprocess.run([xwindow, "wait", str(program.pid), str(TIMEOUT * 1000)],
+                                    check=True, capture_output=True, text=True).stdout.strip()
+            for title, (x, y) in ((SAVE, SAVE_BUTTON), (OPEN, OPEN_BUTTON)):
+                xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+                shown = wait_for(lambda: shown_windows(program.pid, title), f"the dialog {title!r}")
+                xdotool("windowfocus", "--sync", shown[0], "key", "Escape")
+                wait_for(lambda: not shown_windows(program.pid, title), f"{title!r} to close")
+            subprocess.run([xwindow, "close", window], check=True)
+            expect("the exit status", program.wait(TIMEOUT), 0)
+        finally:
+            if program.poll() is None:
+                program.terminate()
+                program.wait()
+        stderr.seek(0)
+        expect("what the program printed on stderr", stderr.read(), "")
+    print("ok: GTK's save and open dialogs with no session bus; nothing on stderr")
+
+
 def kept(kind_name, work):
     """What the dialog left in the home folder, once its session has ended."""
     kind = KINDS[kind_name]
@@ -361,6 +397,8 @@ def main():
     try:
         if sys.argv[1:2] == ["drive"] and len(sys.argv) == 6:
             drive(*sys.argv[2:])
+        elif sys.argv[1:2] == ["quiet"] and len(sys.argv) == 5:
+            quiet(*sys.argv[2:])
         elif sys.argv[1:2] == ["kept"] and len(sys.argv) == 4:
             kept(*sys.argv[2:])
         else:
