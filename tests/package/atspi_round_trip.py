@@ -16,7 +16,9 @@ import sys
 
 import pyatspi
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program", "x11"))
+# The helpers that the tests of the built program share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program",
+                                "x11"))
 from accessibility import (Failure, TIMEOUT, applications, children, find,  # noqa: E402
                            memo_lines, press, text_of, top_level, wait_for)
 

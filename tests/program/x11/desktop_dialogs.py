@@ -139,12 +139,20 @@ class Dialog:
                    and has_states(window, (pyatspi.STATE_SHOWING,))
                    for window in children(self.application))
 
+    def file_selected(self):
+        files = find(self.accessible, pyatspi.ROLE_TABLE, "Files")
+        return files is not None and files.querySelection().nSelectedChildren > 0
+
     def type_name(self, name, folder):
         """Types the name into the name field; folder is the one the dialog shows."""
         xdotool("windowfocus", "--sync",
                 shown_windows(self.application.get_process_id(), self.title)[0])
         if self.kind.gtk and self.title == OPEN:
-            xdotool("key", "ctrl+l")  # GTK's Open shows its name field on demand
+            # GTK's Open shows its name field on demand, and hides it again when it has read
+            # the folder and selected a file there: the last name, or the first file.
+            if self.kind.open_folder and any(Path(folder).iterdir()):
+                wait_for(self.file_selected, f"a file selected in {folder}")
+            xdotool("key", "ctrl+l")
         field = wait_for(self.name_field, f"the name field of {self.title!r}")
         xdotool("key", "ctrl+a")
         xdotool("type", "--delay", "8", name)
