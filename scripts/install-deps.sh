@@ -15,8 +15,9 @@ set -euo pipefail
 group_run=(
     # the compiler and build tools; the program's libraries
     cmake make g++ pkg-config ninja-build libutfcpp-dev qt6-base-dev
-    # configuring the package build: Debian's build flags, the icons, the package tests
-    dpkg-dev imagemagick python3 libx11-dev
+    # configuring the package build: Debian's build flags, the icons (drawn, and rendered from
+    # their vector drawing), the package tests
+    dpkg-dev imagemagick librsvg2-bin python3 libx11-dev
 )
 group_tests=(
     libgtest-dev libgmock-dev
