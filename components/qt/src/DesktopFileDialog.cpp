@@ -22,7 +22,7 @@ namespace {
 
 // What the dialog is shown with.
 struct Start {
-    QString folder;          // absolute; always given, or the portal's Open would show "Recent"
+    QString folder;          // absolute; always given, or GTK's Open would show its Recent
     QString name;            // a file's name in the folder, or none
     QStringList nameFilters; // the file types
     QString nameFilter;      // the type chosen, or none for the first
