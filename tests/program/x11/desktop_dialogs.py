@@ -62,7 +62,8 @@ KINDS = {
     "qt": Kind({}, False, None, "*.txt", "Text (*.txt)", True, frozenset(), ()),
     "gtk": Kind({"XDG_CURRENT_DESKTOP": "GNOME"}, True, None, "", "Text *.txt", True, GTK_KEEPS,
                 GTK_RECENT),
-    # The portal (1.16) takes a folder for a Save only: its Open starts where GTK's starts.
+    # The portal (1.16) takes a folder for a Save only: its Open starts in the recently used
+    # files.
     "portal": Kind({"QT_QPA_PLATFORMTHEME": "xdgdesktopportal"}, True, "xdg-desktop-portal-gtk",
                    "", "Text *.txt", False, GTK_KEEPS, GTK_RECENT),
 }
