@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks what the Debian package declares and installs, unpacked in ROOT (dpkg-deb -x).
 
-Usage: check_deb.py --version VERSION --application-id ID --make-icon MAKE_ICON DEB ROOT
+Usage: check_deb.py --version VERSION --application-id ID --title TITLE --make-icon MAKE_ICON
+                   DEB ROOT
 
 The control fields (computed dependencies; qt6-wayland and qt6-translations-l10n recommended), the installed files, the
 desktop entry and the AppStream metainfo (and their validators), the icons (each size the
@@ -53,7 +54,7 @@ def control_problems(deb, version):
             yield f"control: Depends {depends!r} lacks {library}..., computed from the program"
 
 
-def desktop_problems(root, app_id):
+def desktop_problems(root, app_id, title):
     entry = root / f"usr/share/applications/{app_id}.desktop"
     status, output = run("desktop-file-validate", str(entry))
     if status != 0 or output.strip():
@@ -62,8 +63,9 @@ def desktop_problems(root, app_id):
     parser.optionxform = str
     parser.read(entry, encoding="utf-8")
     values = parser["Desktop Entry"] if parser.has_section("Desktop Entry") else {}
-    # On X11 Qt's window class is the program's name; the entry names it for the desktop.
-    expected = {"Exec": "filedemo", "Icon": app_id, "Type": "Application",
+    # On X11 Qt's window class is the program's name; the entry names it for the desktop. The
+    # menu shows the name that the window's title bar shows.
+    expected = {"Name": title, "Exec": "filedemo", "Icon": app_id, "Type": "Application",
                 "StartupWMClass": "filedemo"}
     for key, value in expected.items():
         if values.get(key) != value:
@@ -145,6 +147,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--version", required=True)
     parser.add_argument("--application-id", required=True)
+    parser.add_argument("--title", required=True)
     parser.add_argument("--make-icon", type=pathlib.Path, required=True)
     parser.add_argument("deb")
     parser.add_argument("root", type=pathlib.Path)
@@ -154,7 +157,7 @@ def main():
     found = list(control_problems(arguments.deb, arguments.version))
     if not (root / "usr/bin/filedemo").is_file():
         found.append("no /usr/bin/filedemo")
-    found += desktop_problems(root, arguments.application_id)
+    found += desktop_problems(root, arguments.application_id, arguments.title)
     found += metainfo_problems(root, arguments.application_id, arguments.version)
     found += icon_problems(root, arguments.application_id, arguments.make_icon)
     found += document_problems(root, arguments.version)
