@@ -3,13 +3,15 @@
 // made hidden beside the old one, with the right to delete it kept on its handle, so that it
 // can always be removed while it is open. ReplaceFileW then puts it in place and keeps what the
 // old file was (its security, attributes, creation time, streams); it is given a backup name,
-// so that the old file is under a known name at every step and comes back if the replace stops
-// half-way. A program that opens files as they are written (a virus scanner, an indexer) is
-// kept out by guards, handles with no right but to delete the file: while one is open, every
-// open that does not share the file's deletion fails, but renames and deletes go ahead. The
-// new file is guarded from its making until ReplaceFileW takes it (which it does only where no
-// other handle is open on it), the old file from the plan until, under the backup name, it has
-// been deleted. A program that gets in nonetheless is waited for, briefly.
+// so that the old file is under a known name at every step. A program that opens files as they
+// are written (a virus scanner, an indexer) is kept out by guards, handles with no right but to
+// delete the file: while one is open, every open that does not share the file's deletion
+// fails, but renames and deletes go ahead. The new file is guarded from its making until
+// ReplaceFileW takes it (which it does only where no other handle is open on it), the old file
+// from the plan until, under the backup name, it has been deleted. Where such a program gets
+// in nonetheless, in the moment that ReplaceFileW needs the new file unguarded, the save waits
+// for it, briefly, and tries again, or makes the move of the new file that ReplaceFileW could
+// not make itself, under the guard.
 #if defined(_WIN32)
 
 #include "files/NewFileName.h"
@@ -272,9 +274,9 @@ std::filesystem::path removeNewFile(HANDLE& guard, const std::wstring& newFile,
 // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: another program held the new file; or a system that does
 // worse than documented), the move of the new file that it could not make is made under the
 // guard, where no other program can get in its way. After success the old file, under the
-// backup name, is deleted by that name (a delete through a handle opened before the rename
-// would be aimed at the old name on some systems) while its guard still keeps other programs
-// from holding it: it goes when the guard closes. A save that fails puts the old file back.
+// backup name, is deleted by that name (under Wine a delete through a handle opened before the
+// rename removes nothing) while its guard still keeps other programs from holding it: it goes
+// when the guard closes. A save that fails puts the old file back.
 SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
                 const std::wstring& newFile) {
     SaveEnd end;
@@ -310,8 +312,9 @@ SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
     }
     end.error = makeError(code);
     if (oldMoved && whileInUse([&] {
-            return sys().moveFile(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-        }) != ERROR_SUCCESS) {
+                        return sys().moveFile(backup.c_str(), target.c_str(),
+                                              MOVEFILE_WRITE_THROUGH);
+                    }) != ERROR_SUCCESS) {
         // Neither file could take the name: both stay as they are, the old one named in the box.
         end.stray = backupName;
         return end;
