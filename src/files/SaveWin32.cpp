@@ -443,15 +443,15 @@ SaveEnd finishSave(SavePlan& plan) {
     const std::wstring target = systemName(plan.file);
     const std::wstring newFile = systemName(plan.newFile);
     const bool replacing = plan.reason == SaveReason::Replaceable;
-    // On the disk before it takes the old file's place, and shown as it will be there. Closed
-    // while its guard keeps out a program that looks at a file as soon as it has been written
-    // (as virus scanners do).
+    // On the disk before it takes the old file's place, and shown as it will be there.
     if (sys().flushFileBuffers(written) == FALSE ||
         sys().setFileAttributes(newFile.c_str(), shownAttributes(target, newFile, replacing)) ==
             FALSE) {
         end.error = lastError();
         end.stray = removeHeld(written, plan.newFile, end.error);
     } else {
+        // Closed while its guard keeps out a program that looks at a file as soon as it has
+        // been written (as virus scanners do).
         release(written);
         end = replacing ? replace(plan, newFileGuard, target, newFile)
                         : giveNewName(plan, newFileGuard, target, newFile);
