@@ -62,6 +62,11 @@ struct SavePlan {
     Handle written = NoHandle;
     // Replace (POSIX): the folder of `file`, in which the new file is made and named.
     Handle folder = NoHandle;
+    // Replace (Windows): guards on the new file and on `file` (none for a new name), handles
+    // with no right but to delete: while one is open, no other program can open its file
+    // without sharing its deletion.
+    Handle newFileGuard = NoHandle;
+    Handle oldFileGuard = NoHandle;
     // Replace: the new file's name beside `file`; empty while it has none (an unnamed file
     // on Linux, named only as it takes the old one's place).
     std::filesystem::path newFile;

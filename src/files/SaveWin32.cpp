@@ -3,9 +3,15 @@
 // made hidden beside the old one, with the right to delete it kept on its handle, so that it
 // can always be removed while it is open. ReplaceFileW then puts it in place and keeps what the
 // old file was (its security, attributes, creation time, streams); it is given a backup name,
-// so that the old file is under a known name at every step and comes back if the replace stops
-// half-way. A program that holds a file for a moment (a virus scanner, an indexer) is waited
-// for, briefly.
+// so that the old file is under a known name at every step. A program that opens files as they
+// are written (a virus scanner, an indexer) is kept out by guards, handles with no right but to
+// delete the file: while one is open, every open that does not share the file's deletion
+// fails, but renames and deletes go ahead. The new file is guarded from its making until
+// ReplaceFileW takes it (which it does only where no other handle is open on it), the old file
+// from the plan until, under the backup name, it has been deleted. Where such a program gets
+// in nonetheless, in the moment that ReplaceFileW needs the new file unguarded, the save waits
+// for it, briefly, and tries again, or makes the move of the new file that ReplaceFileW could
+// not make itself, under the guard.
 #if defined(_WIN32)
 
 #include "files/NewFileName.h"
@@ -13,6 +19,7 @@
 #include "files/Win32Calls.h"
 #include "files/Win32File.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace files::system {
@@ -64,6 +71,25 @@ void release(HANDLE& handle) {
     }
 }
 
+// Takes a handle out of the plan, which no longer holds it.
+HANDLE take(Handle& handle) {
+    const HANDLE taken = toHandle(handle);
+    handle = NoHandle;
+    return taken;
+}
+
+// Opens a guard on the file: a handle with the right to delete it and no other, shared for
+// everything. While it is open, no other program can open the file without sharing its
+// deletion (as a virus scanner that reads it may), and none that holds it so can be there
+// already; yet renames (MoveFileExW, ReplaceFileW's of the old file) and deletes by name go
+// ahead. INVALID_HANDLE_VALUE where it cannot be opened.
+HANDLE openGuard(const std::wstring& name) {
+    HANDLE guard = INVALID_HANDLE_VALUE;
+    sys().createFile(name.c_str(), DELETE | SYNCHRONIZE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                     &guard);
+    return guard;
+}
+
 // Removes a file that the save made and still holds: through its handle, whose right to delete
 // the file no other program can take away. Its name if it cannot, and the error unless there
 // is one already.
@@ -77,8 +103,7 @@ std::filesystem::path removeHeld(HANDLE& file, const std::filesystem::path& name
     return removed ? std::filesystem::path() : name;
 }
 
-// Removes a file that the save made and no longer holds, waiting briefly for a program that
-// holds it.
+// Removes a file by its name, waiting briefly for a program that holds it.
 std::filesystem::path removeByName(const std::filesystem::path& name, std::error_code& error) {
     const std::wstring file = systemName(name);
     const DWORD code = whileInUse([&] { return sys().deleteFile(file.c_str()); });
@@ -92,9 +117,10 @@ std::filesystem::path removeByName(const std::filesystem::path& name, std::error
 }
 
 SavePlan refuse(SavePlan plan, SaveReason reason, std::error_code error) {
-    HANDLE written = toHandle(plan.written);
-    release(written);
-    plan.written = NoHandle;
+    for (Handle* held : {&plan.written, &plan.newFileGuard, &plan.oldFileGuard}) {
+        HANDLE handle = take(*held);
+        release(handle);
+    }
     plan.way = SaveWay::Refuse;
     plan.reason = reason;
     plan.error = error;
@@ -121,6 +147,7 @@ enum class Made { File, Nowhere, NotRemovable, Fault };
 // the right to delete it on its handle, which lets the save remove it while it holds it, also
 // where the folder's security lets nobody delete it. A file that cannot be removed once it is
 // closed (a folder that lets files be made but not deleted) is no use: it is removed at once.
+// Its guard, which shows that it can be, stays open with the plan.
 Made makeNewFile(SavePlan& plan, std::error_code& error) {
     const std::filesystem::path folder = plan.file.parent_path();
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
@@ -137,15 +164,14 @@ Made makeNewFile(SavePlan& plan, std::error_code& error) {
             return code == ERROR_ACCESS_DENIED ? Made::Nowhere : Made::Fault;
         }
         // Whether the save could still remove it, or rename it, once it has closed it.
-        HANDLE probe = INVALID_HANDLE_VALUE;
-        if (sys().createFile(file.c_str(), DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, &probe) ==
-            FALSE) {
+        const HANDLE guard = openGuard(file);
+        if (guard == INVALID_HANDLE_VALUE) {
             const DWORD code = ::GetLastError();
             plan.stray = removeHeld(made, name, plan.error);
             error = makeError(code);
             return code == ERROR_ACCESS_DENIED ? Made::NotRemovable : Made::Fault;
         }
-        release(probe);
+        plan.newFileGuard = fromHandle(guard);
         plan.written = fromHandle(made);
         plan.newFile = std::move(name);
         return Made::File;
@@ -221,67 +247,94 @@ DWORD shownAttributes(const std::wstring& target, const std::wstring& newFile, b
     return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Puts the new file, flushed, in the place of the old one. ReplaceFileW moves the old file to
-// the backup name and the new one to the target's. After success the old file goes; after a
-// failure that took the old file from its name (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, or a
-// system that does worse than documented), it is put back before the next try or the end. The
-// new file is closed only at the last moment, as ReplaceFileW wants it: until then nobody can
-// open it without letting it be deleted.
-SaveEnd replace(SavePlan& plan, HANDLE& written, const std::wstring& target,
+// Removes the new file, under its own name still, once no other program holds it without
+// sharing its deletion: through a guard opened to it, which nobody can keep from deleting it.
+std::filesystem::path removeNewFile(HANDLE& guard, const std::wstring& newFile,
+                                    const std::filesystem::path& name, std::error_code& error) {
+    const DWORD code = whileInUse([&] {
+        if (guard == INVALID_HANDLE_VALUE) {
+            guard = openGuard(newFile);
+        }
+        return guard != INVALID_HANDLE_VALUE ? TRUE : FALSE;
+    });
+    if (code != ERROR_SUCCESS) {
+        if (!error) {
+            error = makeError(code);
+        }
+        return name;
+    }
+    return removeHeld(guard, name, error);
+}
+
+// Puts the new file, flushed and closed but guarded, in the place of the old one. ReplaceFileW
+// gives it what the old file was, moves the old file to the backup name and the new one to the
+// target's; it takes the new file only where no other handle is open on it, so the guard is
+// closed at that moment only, and after a try that another program got in the way of, opened
+// again once that program has let go. Where ReplaceFileW stops after moving the old file
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: another program held the new file; or a system that does
+// worse than documented), the move of the new file that it could not make is made under the
+// guard, where no other program can get in its way. After success the old file, under the
+// backup name, is deleted by that name (under Wine a delete through a handle opened before the
+// rename removes nothing) while its guard still keeps other programs from holding it: it goes
+// when the guard closes. A save that fails puts the old file back.
+SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
                 const std::wstring& newFile) {
     SaveEnd end;
     const std::filesystem::path backupName = freeName(plan.file);
     if (backupName.empty()) {
         end.error = makeError(ERROR_FILE_EXISTS);
-        end.stray = removeHeld(written, plan.newFile, end.error);
+        end.stray = removeHeld(guard, plan.newFile, end.error);
         return end;
     }
     const std::wstring backup = systemName(backupName);
     const DWORD flags = replaceFlags(target);
-    release(written);
+    bool oldMoved = false;
     const DWORD code = whileInUse([&] {
+        if (guard == INVALID_HANDLE_VALUE && (guard = openGuard(newFile)) == INVALID_HANDLE_VALUE) {
+            return FALSE;
+        }
+        if (oldMoved) {
+            return sys().moveFile(newFile.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+        release(guard);
         if (sys().replaceFile(target.c_str(), newFile.c_str(), backup.c_str(), flags) != FALSE) {
             return TRUE;
         }
         const DWORD failure = ::GetLastError();
-        if (!exists(target)) {
-            sys().moveFile(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-        }
+        oldMoved = !exists(target);
         ::SetLastError(failure);
         return FALSE;
     });
-    if (code != ERROR_SUCCESS) {
-        end.error = makeError(code);
-        if (exists(target)) {
-            end.stray = removeByName(plan.newFile, end.error);
-        } else {
-            // The old file could not be put back: the new one, complete, takes the name.
-            const DWORD moved = whileInUse([&] {
-                return sys().moveFile(newFile.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-            });
-            end.done = moved == ERROR_SUCCESS;
-            end.stray = backupName;
-        }
+    if (code == ERROR_SUCCESS) {
+        end.done = true;
+        end.stray = removeByName(backupName, end.error);
         return end;
     }
-    // The old file, now under the backup name, goes.
-    end.done = true;
-    end.stray = removeByName(backupName, end.error);
+    end.error = makeError(code);
+    if (oldMoved && whileInUse([&] {
+                        return sys().moveFile(backup.c_str(), target.c_str(),
+                                              MOVEFILE_WRITE_THROUGH);
+                    }) != ERROR_SUCCESS) {
+        // Neither file could take the name: both stay as they are, the old one named in the box.
+        end.stray = backupName;
+        return end;
+    }
+    end.stray = removeNewFile(guard, newFile, plan.newFile, end.error);
     return end;
 }
 
-// Gives the new file, flushed, a name under which there was no file. Not over a file that
-// another program made meanwhile: that is refused.
-SaveEnd giveNewName(SavePlan& plan, HANDLE& written, const std::wstring& target,
+// Gives the new file, flushed, closed and guarded, a name under which there was no file. Not
+// over a file that another program made meanwhile: that is refused.
+SaveEnd giveNewName(SavePlan& plan, HANDLE& guard, const std::wstring& target,
                     const std::wstring& newFile) {
     SaveEnd end;
-    release(written);
     const DWORD code = whileInUse(
         [&] { return sys().moveFile(newFile.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); });
     end.done = code == ERROR_SUCCESS;
     if (!end.done) {
+        // Still under its own name, to which the guard was opened.
         end.error = makeError(code);
-        end.stray = removeByName(plan.newFile, end.error);
+        end.stray = removeHeld(guard, plan.newFile, end.error);
     }
     return end;
 }
@@ -353,8 +406,19 @@ SavePlan planSave(const std::filesystem::path& name) {
         release(existing);
         return refuse(std::move(plan), SaveReason::Fault, error);
     }
-    // Not held any longer: other programs may open it meanwhile, as before the save.
+    // No longer opened for writing, but guarded until the save ends: other programs may read
+    // and write it meanwhile, as before the save, but none can start holding it so that
+    // ReplaceFileW could not move it, or the old file could not be deleted afterwards.
+    const HANDLE guard = openGuard(target);
+    if (guard == INVALID_HANDLE_VALUE) {
+        error = lastError();
+        release(existing);
+        HANDLE written = take(plan.written);
+        plan.stray = removeHeld(written, plan.newFile, plan.error);
+        return refuse(std::move(plan), SaveReason::Fault, error);
+    }
     release(existing);
+    plan.oldFileGuard = fromHandle(guard);
     plan.way = SaveWay::Replace;
     plan.reason = SaveReason::Replaceable;
     return plan;
@@ -362,8 +426,7 @@ SavePlan planSave(const std::filesystem::path& name) {
 
 SaveEnd finishSave(SavePlan& plan) {
     SaveEnd end;
-    HANDLE written = toHandle(plan.written);
-    plan.written = NoHandle;
+    HANDLE written = take(plan.written);
     if (plan.way == SaveWay::InPlace) {
         // Every byte is written: a failed flush leaves them in the file, perhaps not on the disk.
         if (sys().flushFileBuffers(written) == FALSE) {
@@ -375,6 +438,8 @@ SaveEnd finishSave(SavePlan& plan) {
         release(written);
         return end;
     }
+    HANDLE newFileGuard = take(plan.newFileGuard);
+    HANDLE oldFileGuard = take(plan.oldFileGuard);
     const std::wstring target = systemName(plan.file);
     const std::wstring newFile = systemName(plan.newFile);
     const bool replacing = plan.reason == SaveReason::Replaceable;
@@ -384,23 +449,32 @@ SaveEnd finishSave(SavePlan& plan) {
             FALSE) {
         end.error = lastError();
         end.stray = removeHeld(written, plan.newFile, end.error);
-        return end;
+    } else {
+        // Closed while its guard keeps out a program that looks at a file as soon as it has
+        // been written (as virus scanners do).
+        release(written);
+        end = replacing ? replace(plan, newFileGuard, target, newFile)
+                        : giveNewName(plan, newFileGuard, target, newFile);
     }
-    return replacing ? replace(plan, written, target, newFile)
-                     : giveNewName(plan, written, target, newFile);
+    release(newFileGuard);
+    release(oldFileGuard);
+    return end;
 }
 
 SaveEnd abandonSave(SavePlan& plan) {
     SaveEnd end;
-    HANDLE written = toHandle(plan.written);
-    plan.written = NoHandle;
+    HANDLE written = take(plan.written);
     if (plan.way == SaveWay::InPlace) {
         // A name that the save made goes again; a file that was there holds what was written.
         const bool removed = plan.madeTheName && sys().deleteWhenClosed(written) != FALSE;
         end.left = removed ? SaveLeft::Unchanged : SaveLeft::PartOfNew;
         release(written);
     } else {
+        HANDLE newFileGuard = take(plan.newFileGuard);
+        HANDLE oldFileGuard = take(plan.oldFileGuard);
         end.stray = removeHeld(written, plan.newFile, end.error);
+        release(newFileGuard);
+        release(oldFileGuard);
     }
     return end;
 }

@@ -37,37 +37,54 @@ DWORD attributesOf(const std::filesystem::path& name) {
 
 // A file that another program has open for reading, sharing it for reading and writing (as a
 // log viewer does), and perhaps for deleting too, is saved: replaced where the system lets it,
-// written in place where not. A program that takes the file only while the save is under way,
-// without letting it be deleted, keeps it from being replaced: the save waits a second for it
-// to let go, then fails, and the file stays as it was. Sharing is a matter of the open
-// handles, whichever program holds them, so the test holds the file itself.
+// written in place where not. A program that tries to take the file, or the new file beside it,
+// only while the save is under way, without letting it be deleted (as a virus scanner may), is
+// kept out until the save has ended. Sharing is a matter of the open handles, whichever program
+// holds them, so the test holds the files itself.
 TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
     struct Case {
         const char* what;
         DWORD sharing;
         // Taken only after the save has written its new file: the replace meets it late.
         bool lateHolder;
+        // What is taken late: the new file beside the named one, instead of the named one.
+        bool newFile;
         // The old file cannot be replaced while it is held, so it is written in place, and
         // the holder reads the table through its handle.
         bool inPlace;
-        bool saved;
+        // The other program's open fails with a sharing violation.
+        bool keptOut;
     };
     constexpr DWORD ReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
     const Case cases[] = {
-        {"read and write shared", ReadWrite, false, true, true},
+        {"read and write shared", ReadWrite, false, false, true, false},
         // Replaced where the system lets an open file be replaced, written in place elsewhere.
-        {"read, write and delete shared", ReadWrite | FILE_SHARE_DELETE, false, false, true},
-        {"read and write shared, taken before the commit", ReadWrite, true, false, false},
+        {"read, write and delete shared", ReadWrite | FILE_SHARE_DELETE, false, false, false,
+         false},
+        {"read and write shared, taken before the commit", ReadWrite, true, false, false, true},
         {"read, write and delete shared, taken before the commit", ReadWrite | FILE_SHARE_DELETE,
-         true, false, true},
+         true, false, false, false},
+        {"the new file, read and write shared, taken before the commit", ReadWrite, true, true,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(name_, OldBytes);
         HANDLE holder = INVALID_HANDLE_VALUE;
+        DWORD refusal = ERROR_SUCCESS;
         const auto hold = [&] {
-            holder = ::CreateFileW(name_.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING,
+            std::filesystem::path held = name_;
+            if (c.newFile) {
+                for (const std::string& name : namesIn(dir_.path())) {
+                    if (name != "table.txt") {
+                        held = dir_.path() / name;
+                    }
+                }
+                ASSERT_NE(held, name_) << "no new file";
+            }
+            holder = ::CreateFileW(held.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+            refusal = holder == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
         };
         if (!c.lateHolder) {
             hold();
@@ -77,10 +94,10 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
                 hold();
             }
         });
-        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(saved.done, c.saved) << saved.error.message();
+        EXPECT_EQ(refusal, c.keptOut ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS);
+        EXPECT_TRUE(saved.done) << saved.error.message();
         EXPECT_EQ(saved.way, c.inPlace ? SaveWay::InPlace : SaveWay::Replace);
-        EXPECT_EQ(readBytes(name_), c.saved ? TableBytes : OldBytes);
+        EXPECT_EQ(readBytes(name_), TableBytes);
         if (c.inPlace) {
             std::string held(TableBytes.size(), '\0');
             DWORD got = 0;
@@ -89,12 +106,10 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
                 FALSE);
             EXPECT_EQ(held.substr(0, got), TableBytes) << "not written in place";
         }
-        if (!c.saved) {
-            EXPECT_EQ(saved.left, SaveLeft::Unchanged);
-            EXPECT_TRUE(saved.error);
-        }
         // A replaced file that is still open keeps a name of its own until it is closed.
-        ::CloseHandle(holder);
+        if (holder != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(holder);
+        }
         EXPECT_EQ(namesIn(dir_.path()), std::vector<std::string>{"table.txt"});
     }
 }

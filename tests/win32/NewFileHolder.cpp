@@ -2,7 +2,7 @@
 // may do. It opens each file of FOLDER whose name starts with ".~" as soon as it sees it, for
 // reading, sharing it for reading and writing but not for deleting, holds it a few
 // milliseconds, closes it, and looks again, until the event named EVENT is set. Its exit code
-// is how often it held a file.
+// is how often it tried to open a file.
 #include <windows.h>
 
 #include <string>
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     if (stop == nullptr) {
         return -1;
     }
+    int tried = 0;
     int held = 0;
     while (::WaitForSingleObject(stop, 0) == WAIT_TIMEOUT) {
         WIN32_FIND_DATAW found{};
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
             continue;
         }
         do {
+            ++tried;
             const HANDLE file =
                 ::CreateFileW((folder + L"\\" + found.cFileName).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -49,5 +51,5 @@ int main(int argc, char** argv) {
         } while (::FindNextFileW(search, &found) != FALSE);
         ::FindClose(search);
     }
-    return held;
+    return tried;
 }

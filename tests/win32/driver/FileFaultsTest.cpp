@@ -145,7 +145,9 @@ std::vector<std::filesystem::path> NamesIn(const std::filesystem::path& folder) 
 // Another program (a virus scanner, say) opens each new file of a Save as soon as it sees it,
 // without letting it be deleted, holds it a moment and closes it again, over and over. Run by
 // the build with that program (FILEDEMO_NEW_FILE_HOLDER): each of twenty Saves leaves the old
-// table under the name or the new one, its box says which, and nothing is left beside it.
+// table under the name or the new one, its box says which, and nothing is left beside it. The
+// Save keeps that program out of its files nearly always, so what shows that it was there is
+// how often it tried.
 TEST_F(FileFaultsTest, ProgramThatKeepsOpeningTheNewFileCostsNoTable) {
     const char* holderProgram = std::getenv("FILEDEMO_NEW_FILE_HOLDER");
     if (holderProgram == nullptr) {
@@ -198,14 +200,15 @@ TEST_F(FileFaultsTest, ProgramThatKeepsOpeningTheNewFileCostsNoTable) {
     }
     ::SetEvent(stop);
     ::WaitForSingleObject(holder.hProcess, INFINITE);
-    DWORD held = 0;
-    ::GetExitCodeProcess(holder.hProcess, &held);
+    DWORD tried = 0;
+    ::GetExitCodeProcess(holder.hProcess, &tried);
     ::CloseHandle(holder.hProcess);
     ::CloseHandle(holder.hThread);
     ::CloseHandle(stop);
     std::cout << Saves << " Saves: " << done << " done, " << Saves - done
-              << " failed and kept the old table; the other program held a new file " << held
-              << " times\n";
+              << " failed and kept the old table; the other program tried to open a new file "
+              << tried << " times\n";
+    EXPECT_GT(tried, 0U) << "the other program never met a file of a Save";
 }
 
 } // namespace
