@@ -58,6 +58,8 @@ UnicodeString Consequences(const numbertable::OutputFile& file) {
         text = " The file now holds only part of the table.";
     } else if (file.left() == files::SaveLeft::NewUnflushed) {
         text = " The file holds the new table, but it may not be on the disk.";
+    } else if (file.left() == files::SaveLeft::OldAside) {
+        return " Its old contents are now in " + StrayName(file) + " beside it.";
     }
     if (!file.strayFile().empty()) {
         text += " A file " + StrayName(file) + " beside it could not be removed.";

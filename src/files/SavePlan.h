@@ -85,6 +85,9 @@ enum class SaveLeft {
     PartOfNew,
     // All of the new contents, which may not be on the disk: the system failed to flush them.
     NewUnflushed,
+    // No file: the old one is beside it, under the name `stray`, where the system had moved it
+    // and then let neither it nor the new file take the name.
+    OldAside,
 };
 
 // How a save ended.

@@ -315,8 +315,11 @@ SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
                         return sys().moveFile(backup.c_str(), target.c_str(),
                                               MOVEFILE_WRITE_THROUGH);
                     }) != ERROR_SUCCESS) {
-        // Neither file could take the name: both stay as they are, the old one named in the box.
+        // Neither file could take the name: the old one stays where it is, and the box names it.
+        end.left = SaveLeft::OldAside;
         end.stray = backupName;
+        std::error_code removing;
+        removeNewFile(guard, newFile, plan.newFile, removing);
         return end;
     }
     end.stray = removeNewFile(guard, newFile, plan.newFile, end.error);

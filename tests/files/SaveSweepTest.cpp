@@ -202,13 +202,16 @@ bool canPersist(int error) {
 #endif
 }
 
-// The calls that remove a file, and how a file system refuses them.
+// The calls that remove a file, those that move one to another name, and how a file system
+// refuses them.
 #if defined(_WIN32)
 const std::vector<std::string> Removals = {"deleteFile", "deleteWhenClosed"};
-constexpr int RemovalRefused = ERROR_ACCESS_DENIED;
+const std::vector<std::string> Moves = {"moveFile"};
+constexpr int Refusal = ERROR_ACCESS_DENIED;
 #else
 const std::vector<std::string> Removals = {"unlinkat"};
-constexpr int RemovalRefused = EPERM;
+const std::vector<std::string> Moves = {"renameat"};
+constexpr int Refusal = EPERM;
 #endif
 
 struct Scene {
@@ -270,12 +273,15 @@ public:
         return dir_.path() / "table.txt";
     }
 
-    // What the name holds: its bytes, or nullopt if there is no file.
-    [[nodiscard]] std::optional<std::string> Bytes() const {
-        if (!std::filesystem::exists(Name())) {
+    // What the name, or another name in the folder, holds: its bytes, or nullopt if there is
+    // no file.
+    [[nodiscard]] std::optional<std::string>
+    Bytes(const std::filesystem::path& name = "table.txt") const {
+        const std::filesystem::path file = Dir() / name;
+        if (!std::filesystem::exists(file)) {
             return std::nullopt;
         }
-        return readBytes(Name());
+        return readBytes(file);
     }
 
     // The names in the folder other than the saved file's.
@@ -332,6 +338,10 @@ std::string rulesBroken(const Stage& stage, const Scene& scene, const Saved& sav
         expect(isFlush(failedCall), "failed once the table was in place, at " + failedCall + ": " +
                                         saved.error.message());
         break;
+    case SaveLeft::OldAside:
+        expect(scene.oldFile && !bytes && stage.Bytes(saved.stray.filename()) == OldBytes,
+               "said the old file is beside it, but the name holds " + describe(bytes));
+        break;
     }
     return problems;
 }
@@ -380,12 +390,15 @@ std::string outcomeOf(const Saved& saved) {
         return "failed, part written in place";
     case SaveLeft::NewUnflushed:
         return "failed, table in place but not flushed";
+    case SaveLeft::OldAside:
+        return "failed, old file beside it";
     }
     return "";
 }
 
 // Runs `run` once without faults to learn its calls, then once for each call and each error it
-// can return: once, for good, and once while every removal of a file is refused; `check` says
+// can return: once, for good, once while every removal of a file is refused and once while
+// every move is; `check` says
 // what rules the run broke.
 template <typename Run, typename Check>
 void sweep(const std::string& what, Run run, Check check, Tally& tally) {
@@ -398,23 +411,26 @@ void sweep(const std::string& what, Run run, Check check, Tally& tally) {
 
     struct Variant {
         bool persistent;
-        bool removalsRefused;
+        const std::vector<std::string>* refused;
         const char* what;
     };
-    constexpr Variant Variants[] = {
-        {false, false, ""}, {true, false, " for good"}, {false, true, ", removals refused"}};
+    const std::vector<std::string> none;
+    const Variant Variants[] = {{false, &none, ""},
+                                {true, &none, " for good"},
+                                {false, &Removals, ", removals refused"},
+                                {false, &Moves, ", moves refused"}};
     for (std::size_t at = 1; at <= calls.size(); ++at) {
         for (const int error : errorsOf(calls[at - 1])) {
             for (const Variant& variant : Variants) {
                 if (variant.persistent && !canPersist(error)) {
                     continue;
                 }
-                SystemCallFaults faults(
-                    {.at = at,
-                     .error = error,
-                     .persistent = variant.persistent,
-                     .refused = variant.removalsRefused ? Removals : std::vector<std::string>{},
-                     .refusal = RemovalRefused});
+                SystemCallFaults faults({.at = at,
+                                         .error = error,
+                                         .persistent = variant.persistent,
+                                         .expected = calls[at - 1],
+                                         .refused = *variant.refused,
+                                         .refusal = Refusal});
                 const std::string outcome = run(faults);
                 tally.Count(outcome, check(faults),
                             what + ", call " + std::to_string(at) + " (" + calls[at - 1] +

@@ -51,6 +51,9 @@ struct CallFault {
     bool kill = false;
     // Only calls of this name count; empty: all calls.
     std::string name = {};
+    // The call counted `at` fails only if it has this name (empty: any), since `error` is one
+    // that such a call can return: where a second fault changes the calls, it may be another.
+    std::string expected = {};
     // Calls of these names always fail, with `refusal`: a second fault, besides the first.
     std::vector<std::string> refused = {};
     int refusal = 0;
@@ -98,7 +101,8 @@ private:
         }
         const bool meets =
             fault_.at != 0 &&
-            (((fault_.name.empty() || fault_.name == name) && counted_ == fault_.at) ||
+            (((fault_.name.empty() || fault_.name == name) && counted_ == fault_.at &&
+              (fault_.expected.empty() || fault_.expected == name)) ||
              (fault_.persistent && failed_ == name));
         if (!meets) {
             return 0;
