@@ -5,7 +5,7 @@
 # refuses the program), and the zip's read-me says it. A newer function is looked up at run
 # time (GetProcAddress); the tests check that no import is newer than this version. The
 # installers ask for the Windows Installer that those systems have: 3.1 (XP SP3; the 64-bit
-# systems, from Server 2003 SP1 on, have it too).
+# systems, from Server 2003 SP1 on, have it too), and refuse an older Windows.
 include_guard(GLOBAL)
 
 set(FILEDEMO_WINDOWS_INSTALLER_VERSION 301)
@@ -13,11 +13,13 @@ set(FILEDEMO_WINDOWS_INSTALLER_VERSION 301)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(FILEDEMO_WINDOWS_MAJOR 5)
     set(FILEDEMO_WINDOWS_MINOR 2)
+    set(FILEDEMO_WINDOWS_SERVICE_PACK 0)
     set(FILEDEMO_WINDOWS_SUPPORTED
         "Windows XP Professional x64 Edition, Windows Server 2003 and every later 64-bit Windows")
 else()
     set(FILEDEMO_WINDOWS_MAJOR 5)
     set(FILEDEMO_WINDOWS_MINOR 1)
+    set(FILEDEMO_WINDOWS_SERVICE_PACK 3)
     set(FILEDEMO_WINDOWS_SUPPORTED "Windows XP SP3 and every later Windows")
 endif()
 

@@ -13,9 +13,11 @@ second=$first/build/reproducible/a/deeper/second-build
 rm -rf "$first/build/reproducible"
 mkdir -p "$second/sources" "$second/dist"
 git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$second/sources"
-# The copy is no git checkout: it gets the date of the first build's last commit.
+# The copy is no git checkout: it gets the date of the first build's last commit, and whether
+# that is a release (cmake/Release.cmake).
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
+FILEDEMO_RELEASE=$(sed -n 's/^FILEDEMO_RELEASE:INTERNAL=//p' build/package/CMakeCache.txt)
+export SOURCE_DATE_EPOCH FILEDEMO_RELEASE
 
 build() { # PRESET TARGET...
     (

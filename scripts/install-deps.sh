@@ -16,8 +16,9 @@ set -euo pipefail
 group_run=(
     # the compiler and build tools; the program's libraries
     cmake make g++ pkg-config ninja-build libutfcpp-dev qt6-base-dev
-    # configuring the package build: Debian's build flags, the icons, the package tests
-    dpkg-dev imagemagick python3 libx11-dev
+    # configuring the package build: Debian's build flags, the icons (drawn, and rendered from
+    # their vector drawing), the package tests
+    dpkg-dev imagemagick librsvg2-bin python3 libx11-dev
 )
 group_tests=(
     libgtest-dev libgmock-dev
@@ -27,6 +28,10 @@ group_tests=(
     strace
     # Qt's own translations, and the C library's locale tools to make a German locale for them
     qt6-translations-l10n locales
+    # the desktops' own file dialogs that Qt shows: GTK's, and the XDG desktop portal's with its
+    # GTK backend; and the accessibility bus and its Python client, which read them
+    qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal
+    xdg-desktop-portal-gtk at-spi2-core python3-pyatspi dbus
 )
 group_windows=(
     # cross compilers: the -win32 ones, without a threading runtime that needs Windows Vista
@@ -44,8 +49,9 @@ group_deb=(
 group_packages=(
     # the Debian package's checker and validators
     lintian desktop-file-utils appstream
-    # the unpacked program on Wayland and driven over the accessibility bus
-    weston qt6-wayland at-spi2-core python3-pyatspi dbus x11-utils
+    # the unpacked program on Wayland, and its window class read as a desktop would (with the
+    # accessibility bus of the tests group)
+    weston qt6-wayland x11-utils
 )
 group_fuzz=(clang libclang-rt-14-dev)
 group_tidy=(clang-tidy libgtest-dev libgmock-dev)

@@ -39,10 +39,32 @@ namespace {
 
 // "Could not save "/home/ann/table.txt": Permission denied." and what became of the file.
 Exception FileError(const char* action, const UnicodeString& fileName, std::error_code error,
-                    const char* consequence = "") {
+                    const UnicodeString& consequence = "") {
     const std::string reason = error ? error.message() : "Unknown error";
     return Exception(UnicodeString("Could not ") + action + " \"" + fileName +
                      "\": " + UnicodeString(reason) + "." + consequence);
+}
+
+// A file that a Save made beside the chosen one and could not remove: ".~1a2b3c4d".
+UnicodeString StrayName(const numbertable::OutputFile& file) {
+    return UnicodeString("\"") + UnicodeString(file.strayFile().filename().string()) + "\"";
+}
+
+// What a Save that failed did to the file, and left beside it, in sentences for its box.
+UnicodeString Consequences(const numbertable::OutputFile& file) {
+    UnicodeString text;
+    if (file.left() == files::SaveLeft::PartOfNew) {
+        // Written in place, the file is no longer what it was: nobody should take it for that.
+        text = " The file now holds only part of the table.";
+    } else if (file.left() == files::SaveLeft::NewUnflushed) {
+        text = " The file holds the new table, but it may not be on the disk.";
+    } else if (file.left() == files::SaveLeft::OldAside) {
+        return " Its old contents are now in " + StrayName(file) + " beside it.";
+    }
+    if (!file.strayFile().empty()) {
+        text += " A file " + StrayName(file) + " beside it could not be removed.";
+    }
+    return text;
 }
 
 } // namespace
@@ -54,16 +76,19 @@ void SaveTable() {
     const UnicodeString fileName = Form1->SaveDialog1->FileName;
     numbertable::OutputFile file(fileName.ToPath());
     if (!file.is_open()) {
-        throw FileError("save", fileName, file.error());
+        throw FileError("save", fileName, file.error(), Consequences(file));
     }
     for (std::int32_t n = 1; n <= numbertable::RowCount; ++n) {
         numbertable::writeRow(file, n);
     }
     file.close();
     if (file.fail()) {
-        // Written in place, the file is no longer what it was: nobody should take it for that.
-        throw FileError("save", fileName, file.error(),
-                        file.partlyWritten() ? " The file now holds only part of the table." : "");
+        throw FileError("save", fileName, file.error(), Consequences(file));
+    }
+    if (!file.strayFile().empty()) {
+        throw Exception(UnicodeString("Saved \"") + fileName + "\", but could not remove " +
+                        StrayName(file) + " beside it: " + UnicodeString(file.error().message()) +
+                        ".");
     }
 }
 

@@ -1,9 +1,10 @@
 # filedemo_add_msi(<output.msi> VERSION <version>): the rule that makes the Windows installer of
 # this build's filedemo.exe with that product version (make_msi.py, with wixl from msitools),
 # the same bytes whenever it is made from the same files at the same date. The product code
-# follows from the version and the processor: the caller finds it in
-# FILEDEMO_MSI_PRODUCT_CODE after the call. Each folder that makes or checks packages includes
-# this file.
+# follows from the version and the processor, and in a development build (cmake/Release.cmake)
+# from the date of its commit too, so that it replaces the build of another commit of the same
+# version rather than being refused by it: the caller finds it in FILEDEMO_MSI_PRODUCT_CODE
+# after the call. Each folder that makes or checks packages includes this file.
 
 # The one upgrade code of every filedemo package, which lets each replace the others. It must
 # never change.
@@ -18,6 +19,12 @@ endif()
 string(REGEX REPLACE "^Copyright \\(c\\) [0-9, -]+ " "" FILEDEMO_MSI_PUBLISHER
                      "${FILEDEMO_COPYRIGHT}")
 set(FILEDEMO_MSI_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The product's name in the installed programs list: a development build says that it is one.
+if(FILEDEMO_RELEASE)
+    set(FILEDEMO_MSI_PRODUCT_NAME filedemo)
+else()
+    set(FILEDEMO_MSI_PRODUCT_NAME "filedemo (development build)")
+endif()
 # The icon of the program's window, which src/CMakeLists.txt makes for the resources.
 set(FILEDEMO_MSI_ICON ${PROJECT_BINARY_DIR}/src/MAINICON.ico)
 
@@ -25,8 +32,20 @@ function(filedemo_add_msi output)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "VERSION" "")
     find_program(FILEDEMO_PYTHON3 python3 REQUIRED)
     find_program(FILEDEMO_WIXL wixl REQUIRED)
-    string(UUID product_code NAMESPACE ${FILEDEMO_MSI_UPGRADE_CODE}
-           NAME "product ${FILEDEMO_MSI_ARCH} ${arg_VERSION}" TYPE SHA1 UPPER)
+    set(product "product ${FILEDEMO_MSI_ARCH} ${arg_VERSION}")
+    if(NOT FILEDEMO_RELEASE)
+        string(APPEND product " development ${FILEDEMO_SOURCE_DATE_EPOCH}")
+    endif()
+    string(UUID product_code NAMESPACE ${FILEDEMO_MSI_UPGRADE_CODE} NAME "${product}" TYPE SHA1
+           UPPER)
+    # The oldest Windows (cmake/WindowsVersion.cmake) in Windows Installer's terms: VersionNT
+    # is major * 100 + minor.
+    math(EXPR nt "${FILEDEMO_WINDOWS_MAJOR} * 100 + ${FILEDEMO_WINDOWS_MINOR}")
+    set(windows_condition "VersionNT >= ${nt}")
+    if(FILEDEMO_WINDOWS_SERVICE_PACK GREATER 0)
+        set(service_pack "ServicePackLevel >= ${FILEDEMO_WINDOWS_SERVICE_PACK}")
+        set(windows_condition "VersionNT > ${nt} OR (VersionNT = ${nt} AND ${service_pack})")
+    endif()
     set(FILEDEMO_MSI_PRODUCT_CODE "{${product_code}}" PARENT_SCOPE)
     # The package is made again when the date changes (Makefiles do not notice a changed
     # command).
@@ -41,7 +60,9 @@ function(filedemo_add_msi output)
                 --epoch ${FILEDEMO_SOURCE_DATE_EPOCH} --version ${arg_VERSION}
                 --arch ${FILEDEMO_MSI_ARCH} --upgrade-code ${FILEDEMO_MSI_UPGRADE_CODE}
                 --wxs ${FILEDEMO_MSI_DIR}/filedemo.wxs --wixl ${FILEDEMO_WIXL}
-                -D "ProductCode={${product_code}}"
+                -D "ProductCode={${product_code}}" -D "ProductName=${FILEDEMO_MSI_PRODUCT_NAME}"
+                -D "WindowsCondition=${windows_condition}"
+                -D "WindowsMessage=filedemo needs a newer Windows: it runs on ${FILEDEMO_WINDOWS_SUPPORTED}."
                 -D "Manufacturer=${FILEDEMO_MSI_PUBLISHER}"
                 -D "Title=${PROJECT_DESCRIPTION}" # the window's caption
                 -D "Summary=Save a table of numbers to a file and open it again"

@@ -1,6 +1,8 @@
 // A file of the operating system, opened to read it or to give it new contents.
 #pragma once
 
+#include "files/SavePlan.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +18,8 @@ namespace files {
 // written. The new file takes over what the old one was: its owner, group, permissions and
 // extended attributes on POSIX systems; its security, attributes, creation time and streams
 // on Windows. Where no new file can take the named one's place with all of that, the named
-// file itself is truncated and written, as a plain open would, and flushed on commit().
+// file itself is truncated and written, as a plain open would, and flushed on commit(). The
+// plan() says which, and why.
 class OsFile {
 public:
     OsFile() = default;
@@ -26,7 +29,8 @@ public:
     ~OsFile();
 
     // Opens the file to write the named file's new contents. Refused as the named file itself
-    // would refuse them: missing rights, a read-only file, a folder, a pipe or a socket.
+    // would refuse them (missing rights, a read-only file, a folder, a pipe or a socket), and
+    // where the system fails to make the new file (no space, too many open files).
     bool openForWriting(const std::filesystem::path& name);
     // Opens an existing file for reading, shared with other readers and writers. A regular
     // file is read up to the size it had when it was opened, or, if it said it had none (as
@@ -41,24 +45,27 @@ public:
     std::size_t readSome(char* data, std::size_t capacity);
     // Ends a write that is complete: flushes it to the disk and, for a new file, puts it in
     // place of the named one. False with error() set if any of that, or an earlier write,
-    // failed.
+    // failed; left() then says what the named file holds.
     bool commit();
-    // Closes without committing: a new file is removed, the named file stays as it was.
+    // Closes without committing: a new file is removed, the named file stays as it was (or, if
+    // it was written in place, as far as it was written).
     bool close();
 
     std::error_code error() const { return error_; }
-    // Whether a write that failed had already changed the named file itself: the file was
-    // written in place, and holds only part of its new contents.
-    bool partlyWritten() const { return changedInPlace_ && error_; }
+    // How the save goes: replaced, written in place or refused, and why.
+    SaveWay way() const { return way_; }
+    SaveReason reason() const { return reason_; }
+    // What a save that did not succeed left under the name.
+    SaveLeft left() const { return left_; }
+    // A file that the save made beside the named one and could not remove (error() says why);
+    // empty if none.
+    const std::filesystem::path& strayFile() const { return stray_; }
 
     // How much a file that reports no size is read at most, so that one that never ends
     // cannot hold its reader.
     static constexpr std::uint64_t ZeroSizeReadLimit = std::uint64_t{1} << 20U;
 
 private:
-    using Handle = std::intptr_t;
-    // Both a failed open() and INVALID_HANDLE_VALUE are -1.
-    static constexpr Handle NoHandle = -1;
     static constexpr std::uint64_t Unlimited = UINT64_MAX;
 
     void recordError(std::error_code code) {
@@ -66,37 +73,20 @@ private:
             error_ = code;
         }
     }
-    bool writeAllTo(Handle handle, const char* data, std::size_t size);
-    Handle openInPlace(Handle existing);
-    bool copyInPlace();
-    bool closeHandle(Handle& handle);
+    bool endSave(const SaveEnd& end);
 
     Handle handle_ = NoHandle;
     std::error_code error_;
     // What may still be read.
     std::uint64_t unread_ = Unlimited;
-    // The file that gets the new contents: the named one, its symbolic links followed.
-    std::filesystem::path target_;
-    // While a new file is written to take target_'s place: its name; empty when target_
-    // itself is written.
-    std::filesystem::path newFile_;
-    bool changedInPlace_ = false;
+    // While a save is under way: what it holds.
+    SavePlan save_;
+    bool saving_ = false;
+    bool writeFailed_ = false;
+    SaveWay way_ = SaveWay::Refuse;
+    SaveReason reason_ = SaveReason::Fault;
+    SaveLeft left_ = SaveLeft::Unchanged;
+    std::filesystem::path stray_;
 };
-
-// The two system calls that move a file's bytes. Tests swap them for ones that fail in ways
-// the system cannot be made to fail on demand: a read error part-way, a write that takes no
-// bytes.
-struct ByteCalls {
-    // The number of bytes moved, or -1 with the system's error in `error`.
-    using Read = std::ptrdiff_t (*)(std::intptr_t handle, char* data, std::size_t size,
-                                    std::error_code& error);
-    using Write = std::ptrdiff_t (*)(std::intptr_t handle, const char* data, std::size_t size,
-                                     std::error_code& error);
-    Read read;
-    Write write;
-};
-
-// The calls OsFile makes: the system's own unless a test has swapped them.
-ByteCalls& byteCalls();
 
 } // namespace files

@@ -35,9 +35,12 @@ public:
     // caller can say why saving failed. Its message() is the system's phrase, in the user's
     // language, without a closing full stop.
     std::error_code error() const;
-    // Whether the save failed after the named file itself was truncated (it was written in
-    // place): it now holds only part of the new text, not its old contents.
-    bool partlyWritten() const;
+    // What a save that failed left under the name: the old file, part of the new text (it was
+    // written in place), or all of it, perhaps not yet on the disk.
+    files::SaveLeft left() const;
+    // A file that the save made beside the named one and could not remove, perhaps after a
+    // save that succeeded (error() then says why); empty if none.
+    const std::filesystem::path& strayFile() const;
 
 private:
     detail::TextOutputBuffer buffer_;

@@ -28,8 +28,12 @@ std::error_code OutputFile::error() const {
     return buffer_.error();
 }
 
-bool OutputFile::partlyWritten() const {
-    return buffer_.partlyWritten();
+files::SaveLeft OutputFile::left() const {
+    return buffer_.left();
+}
+
+const std::filesystem::path& OutputFile::strayFile() const {
+    return buffer_.strayFile();
 }
 
 } // namespace numbertable

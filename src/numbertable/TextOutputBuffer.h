@@ -28,8 +28,9 @@ public:
     // failed, and then the old file stays as it was.
     bool close();
     std::error_code error() const { return file_.error(); }
-    // Whether a failed write changed the named file itself (see OsFile).
-    bool partlyWritten() const { return file_.partlyWritten(); }
+    // What a save that did not succeed left, and a file it could not remove (see OsFile).
+    files::SaveLeft left() const { return file_.left(); }
+    const std::filesystem::path& strayFile() const { return file_.strayFile(); }
 
 protected:
     int_type overflow(int_type ch) override;

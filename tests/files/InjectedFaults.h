@@ -1,9 +1,9 @@
 // Faults that the system cannot be made to show on demand (a read error part-way, a write that
-// takes no bytes, a file that grows while it is read), injected at the OS file's byte calls
-// for the life of an InjectedFaults object. One at a time; not thread-safe.
+// takes no bytes, a file that grows while it is read), injected at the read and write calls of
+// the system's seam for the life of an InjectedFaults object. One at a time; not thread-safe.
 #pragma once
 
-#include "files/OsFile.h"
+#include "SystemCallFaults.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,9 +14,9 @@
 
 namespace files::test {
 
-// What a read or write call does once `after` bytes have passed: fails with `error`, or, with
-// no error, takes no bytes (a write) or gives none (a read). It does so `times` times, then
-// the system's call runs again.
+// What a read or write call does once `after` bytes have passed: fails with `error` (the
+// system's code: errno, or a Windows error code), or, with no error, takes no bytes (a write)
+// or gives none (a read). It does so `times` times, then the system's call runs again.
 struct Fault {
     std::size_t after = SIZE_MAX;
     std::error_code error;
@@ -26,27 +26,45 @@ struct Fault {
 class InjectedFaults {
 public:
     InjectedFaults(Fault reads, Fault writes)
-        : reads_(reads), writes_(writes), system_(files::byteCalls()) {
+        : reads_(reads), writes_(writes), system_(systemCalls()) {
         current_ = this;
-        files::byteCalls() = {&read, &write};
+#if defined(_WIN32)
+        systemCalls().readFile = &readFile;
+        systemCalls().writeFile = &writeFile;
+#else
+        systemCalls().read = &read;
+        systemCalls().write = &write;
+#endif
     }
     InjectedFaults(const InjectedFaults&) = delete;
     InjectedFaults& operator=(const InjectedFaults&) = delete;
     ~InjectedFaults() {
-        files::byteCalls() = system_;
+        systemCalls() = system_;
         current_ = nullptr;
     }
 
-    static InjectedFaults Reads(Fault fault) { return {fault, {}}; }
-    static InjectedFaults Writes(Fault fault) { return {{}, fault}; }
+    static InjectedFaults Reads(Fault fault) {
+        return {fault, {}};
+    }
+    static InjectedFaults Writes(Fault fault) {
+        return {{}, fault};
+    }
 
     // Runs before every read call, as another program that writes to the file meanwhile.
-    void BeforeEachRead(std::function<void()> action) { beforeRead_ = std::move(action); }
+    void BeforeEachRead(std::function<void()> action) {
+        beforeRead_ = std::move(action);
+    }
 
     // How often each call ran, and how many of them met the fault.
-    [[nodiscard]] std::size_t ReadCalls() const { return readCalls_; }
-    [[nodiscard]] std::size_t WriteCalls() const { return writeCalls_; }
-    [[nodiscard]] std::size_t FaultsMet() const { return faultsMet_; }
+    [[nodiscard]] std::size_t ReadCalls() const {
+        return readCalls_;
+    }
+    [[nodiscard]] std::size_t WriteCalls() const {
+        return writeCalls_;
+    }
+    [[nodiscard]] std::size_t FaultsMet() const {
+        return faultsMet_;
+    }
 
 private:
     // Whether this call meets the fault: past its bytes, and not yet done its times.
@@ -58,46 +76,84 @@ private:
         return true;
     }
 
-    static std::ptrdiff_t read(std::intptr_t handle, char* data, std::size_t size,
-                               std::error_code& error) {
-        InjectedFaults& self = *current_;
-        ++self.readCalls_;
-        if (self.beforeRead_) {
-            self.beforeRead_();
-        }
-        if (self.Meets(self.reads_, self.bytesRead_)) {
-            error = self.reads_.error;
-            return error ? -1 : 0;
-        }
-        // Up to the fault, so that it strikes exactly there.
-        const std::size_t wanted = self.reads_.after > self.bytesRead_
-                                       ? std::min(size, self.reads_.after - self.bytesRead_)
-                                       : size;
-        const std::ptrdiff_t got = self.system_.read(handle, data, wanted, error);
-        self.bytesRead_ += got > 0 ? static_cast<std::size_t>(got) : 0;
-        return got;
+    // Up to the fault, so that it strikes exactly there.
+    static std::size_t Wanted(const Fault& fault, std::size_t passed, std::size_t size) {
+        return fault.after > passed ? std::min(size, fault.after - passed) : size;
     }
 
-    static std::ptrdiff_t write(std::intptr_t handle, const char* data, std::size_t size,
-                                std::error_code& error) {
-        InjectedFaults& self = *current_;
-        ++self.writeCalls_;
-        if (self.Meets(self.writes_, self.bytesWritten_)) {
-            error = self.writes_.error;
-            return error ? -1 : 0;
+    // What the call moves: -1 with the error, 0 for nothing, or how much the system's call may
+    // move (`size` cut to the fault).
+    std::ptrdiff_t Allowed(bool reading, std::size_t& size, int& error) {
+        Fault& fault = reading ? reads_ : writes_;
+        std::size_t& passed = reading ? bytesRead_ : bytesWritten_;
+        ++(reading ? readCalls_ : writeCalls_);
+        if (reading && beforeRead_) {
+            beforeRead_();
         }
-        const std::size_t wanted = self.writes_.after > self.bytesWritten_
-                                       ? std::min(size, self.writes_.after - self.bytesWritten_)
-                                       : size;
-        const std::ptrdiff_t written = self.system_.write(handle, data, wanted, error);
-        self.bytesWritten_ += written > 0 ? static_cast<std::size_t>(written) : 0;
-        return written;
+        if (Meets(fault, passed)) {
+            error = fault.error.value();
+            return fault.error ? -1 : 0;
+        }
+        size = Wanted(fault, passed, size);
+        return 1;
     }
+
+    void Moved(bool reading, std::size_t bytes) {
+        (reading ? bytesRead_ : bytesWritten_) += bytes;
+    }
+
+#if defined(_WIN32)
+    static BOOL Move(bool reading, HANDLE file, void* data, DWORD size, DWORD* moved) {
+        InjectedFaults& self = *current_;
+        std::size_t wanted = size;
+        int error = 0;
+        const std::ptrdiff_t allowed = self.Allowed(reading, wanted, error);
+        if (allowed < 0) {
+            ::SetLastError(static_cast<DWORD>(error));
+            return FALSE;
+        }
+        *moved = 0;
+        if (allowed == 0) {
+            return TRUE;
+        }
+        const auto count = static_cast<DWORD>(wanted);
+        const BOOL done = reading ? self.system_.readFile(file, data, count, moved)
+                                  : self.system_.writeFile(file, data, count, moved);
+        self.Moved(reading, done != FALSE ? *moved : 0U);
+        return done;
+    }
+    static BOOL readFile(HANDLE file, void* data, DWORD size, DWORD* got) {
+        return Move(true, file, data, size, got);
+    }
+    static BOOL writeFile(HANDLE file, const void* data, DWORD size, DWORD* written) {
+        return Move(false, file, const_cast<void*>(data), size, written);
+    }
+#else
+    static ssize_t Move(bool reading, int fd, void* data, std::size_t size) {
+        InjectedFaults& self = *current_;
+        int error = 0;
+        const std::ptrdiff_t allowed = self.Allowed(reading, size, error);
+        if (allowed <= 0) {
+            errno = error;
+            return allowed;
+        }
+        const ssize_t moved =
+            reading ? self.system_.read(fd, data, size) : self.system_.write(fd, data, size);
+        self.Moved(reading, moved > 0 ? static_cast<std::size_t>(moved) : 0U);
+        return moved;
+    }
+    static ssize_t read(int fd, void* data, std::size_t size) {
+        return Move(true, fd, data, size);
+    }
+    static ssize_t write(int fd, const void* data, std::size_t size) {
+        return Move(false, fd, const_cast<void*>(data), size);
+    }
+#endif
 
     static inline InjectedFaults* current_ = nullptr;
     Fault reads_;
     Fault writes_;
-    files::ByteCalls system_;
+    SystemCalls system_;
     std::function<void()> beforeRead_;
     std::size_t bytesRead_ = 0;
     std::size_t bytesWritten_ = 0;

@@ -3,13 +3,16 @@
 // finish leaves. Each case runs in a child of its own, which may become another user, lower
 // the file size limit or mount file systems of its own.
 #include "ChildProcess.h"
+#include "PosixAttributes.h"
 #include "Save.h"
+#include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
 #include "files/OsFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -19,12 +22,15 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,10 +60,23 @@ struct stat statusOf(const std::filesystem::path& name, bool followLinks = true)
     return status;
 }
 
-// Becomes `user`, for good: the rest of the child runs as that user.
+// Becomes `user`: the rest of the child runs as that user, but for a look at the folder as root
+// (namesSeenByRoot), which the user may not be allowed to read.
 bool become(uid_t user, gid_t group, const std::vector<gid_t>& groups = {}) {
-    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(group) == 0 &&
-           ::setuid(user) == 0;
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(group, group, 0) == 0 &&
+           ::setresuid(user, user, 0) == 0;
+}
+
+// The folder's names, read as root where the child has become another user.
+std::vector<std::string> namesSeenByRoot(const std::filesystem::path& folder) {
+    const uid_t user = ::geteuid();
+    const gid_t group = ::getegid();
+    const bool lookAsRoot = user != 0 && ::seteuid(0) == 0;
+    std::vector<std::string> names = namesIn(folder);
+    if (lookAsRoot && (::setegid(group) != 0 || ::seteuid(user) != 0)) {
+        names.emplace_back("(cannot become the user again)");
+    }
+    return names;
 }
 
 // Writes past `bytes` fail with EFBIG (the signal that they would raise is ignored).
@@ -88,6 +107,21 @@ bool ownMountNamespace() {
            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
+// Makes the folder append-only (chattr +a), or no longer; false where the file system cannot.
+bool setAppendOnly(const std::filesystem::path& folder, bool appendOnly) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (set && ((flags & FS_APPEND_FL) != 0) != appendOnly) {
+        flags = appendOnly ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return set;
+}
+
 bool mountTmpfs(const std::filesystem::path& where, const char* options) {
     std::filesystem::create_directory(where);
     return ::mount("tmpfs", where.c_str(), "tmpfs", 0, options) == 0;
@@ -114,23 +148,6 @@ bool fill(const std::filesystem::path& folder, bool inodes) {
     }
 }
 
-// An ACL for the file's owner, group and others, and for one more user: what `setfacl -m
-// u:<user>:rw` gives. The kernel's format: a version, then (tag, permissions, id) entries.
-std::string aclGranting(uid_t user) {
-    struct Entry {
-        std::uint16_t tag;
-        std::uint16_t permissions;
-        std::uint32_t id;
-    };
-    constexpr std::uint32_t Version = 2;
-    constexpr std::uint32_t NoId = UINT32_MAX;
-    const Entry entries[] = {
-        {0x01, 6, NoId}, {0x02, 6, user}, {0x04, 4, NoId}, {0x10, 6, NoId}, {0x20, 4, NoId}};
-    std::string value(reinterpret_cast<const char*>(&Version), sizeof Version);
-    value.append(reinterpret_cast<const char*>(entries), sizeof entries);
-    return value;
-}
-
 std::optional<std::string> attribute(const std::filesystem::path& name, const char* key) {
     std::string value(256, '\0');
     const ssize_t size = ::getxattr(name.c_str(), key, value.data(), value.size());
@@ -139,10 +156,6 @@ std::optional<std::string> attribute(const std::filesystem::path& name, const ch
     }
     value.resize(static_cast<std::size_t>(size));
     return value;
-}
-
-bool setAttribute(const std::filesystem::path& name, const char* key, const std::string& value) {
-    return ::setxattr(name.c_str(), key, value.data(), value.size(), 0) == 0;
 }
 
 // What the case sets up around the named file, before the save.
@@ -159,6 +172,8 @@ enum class Expect {
     InPlace,
     // The save failed, and the named file holds its old bytes.
     OldKept,
+    // The save was refused before anything was written: the named file holds its old bytes.
+    Refused,
     // The save failed after the named file was truncated: it holds part of the table.
     PartlyWritten,
     // The save failed; what the name leads to the case checks itself.
@@ -171,12 +186,14 @@ struct ReplaceCase {
     // the case's child, as root if the test runs as root; false if this system cannot.
     std::function<bool(Scene&)> prepare;
     Expect expect;
+    // The rule of the plan that chose the way.
+    SaveReason reason;
     int error = 0; // of a failed save
+    bool needsRoot = false;
     // More that must hold afterwards; the empty text if it does.
     std::function<std::string(const Scene&)> check = [](const Scene&) { return std::string(); };
     // Runs between the last write and the commit.
     std::function<void(const Scene&)> beforeCommit = [](const Scene&) {};
-    bool needsRoot = false;
 };
 
 // The part of the case's child: prepares, saves, and says what did not hold ("skip: ..." if
@@ -187,7 +204,7 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
         return "skip: " + std::string(std::strerror(errno));
     }
     const auto folder = scene.name.parent_path();
-    const std::vector<std::string> namesBefore = namesIn(folder);
+    std::vector<std::string> namesBefore = namesSeenByRoot(folder);
     struct stat before {};
     const bool existed = ::stat(scene.name.c_str(), &before) == 0;
 
@@ -205,13 +222,17 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
     const bool sameFile = existed && ::stat(scene.name.c_str(), &after) == 0 &&
                           after.st_ino == before.st_ino && after.st_dev == before.st_dev;
     const bool succeeds = c.expect == Expect::Replaced || c.expect == Expect::InPlace;
-    expect(saved.opened, "not opened: " + saved.error.message());
+    expect(saved.opened == (c.expect != Expect::Refused),
+           saved.opened ? "opened" : "not opened: " + saved.error.message());
     expect(saved.done == succeeds, saved.done ? "saved" : "not saved: " + saved.error.message());
     if (!succeeds) {
         expect(saved.error.value() == c.error, "error " + saved.error.message());
     }
-    expect(saved.partlyWritten == (c.expect == Expect::PartlyWritten),
-           saved.partlyWritten ? "said to be partly written" : "not said to be partly written");
+    expect(saved.reason == c.reason,
+           "planned for another reason: " + std::to_string(static_cast<int>(saved.reason)));
+    const bool partlyWritten = saved.left == SaveLeft::PartOfNew;
+    expect(partlyWritten == (c.expect == Expect::PartlyWritten),
+           partlyWritten ? "said to be partly written" : "not said to be partly written");
     switch (c.expect) {
     case Expect::Replaced:
         expect(bytes == TableBytes, "bytes: " + bytes);
@@ -222,6 +243,7 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
         expect(sameFile, "not written in place");
         break;
     case Expect::OldKept:
+    case Expect::Refused:
         expect(bytes == OldBytes, "bytes: " + bytes);
         expect(sameFile, "another file");
         break;
@@ -232,7 +254,12 @@ std::string runCase(const ReplaceCase& c, const std::filesystem::path& dir) {
     case Expect::Failed:
         break;
     }
-    expect(namesIn(folder) == namesBefore, "something made or left in the folder");
+    // Besides the name itself, where the save made it.
+    if (!existed && std::filesystem::exists(scene.name)) {
+        namesBefore.push_back(scene.name.filename().string());
+        std::sort(namesBefore.begin(), namesBefore.end());
+    }
+    expect(namesSeenByRoot(folder) == namesBefore, "something made or left in the folder");
     problems += c.check(scene);
     return problems;
 }
@@ -257,6 +284,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         setAttribute(s.name, "user.origin", "kept");
              },
          .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
          .check =
              [](const Scene& s) {
                  std::string problems;
@@ -275,6 +303,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         setAttribute(s.dir, "system.posix_acl_default", aclGranting(Bob));
              },
          .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
          .check =
              [](const Scene& s) {
                  return std::string(
@@ -289,12 +318,13 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         become(Alice, AliceGroup, {SharedGroup});
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::CannotStandIn,
+         .needsRoot = true,
          .check =
              [](const Scene& s) {
                  return std::string(ownerIs(s.name, Bob, BobGroup) ? ""
                                                                    : "owner or group changed; ");
-             },
-         .needsRoot = true},
+             }},
         {.what = "the user's own file in a group the user has left",
          .prepare =
              [](Scene& s) {
@@ -303,12 +333,13 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         become(Alice, AliceGroup);
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::CannotStandIn,
+         .needsRoot = true,
          .check =
              [](const Scene& s) {
                  return std::string(
                      ownerIs(s.name, Alice, FinanceGroup) ? "" : "owner or group changed; ");
-             },
-         .needsRoot = true},
+             }},
         {.what = "a file with a second name",
          .prepare =
              [](Scene& s) {
@@ -316,6 +347,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         ::link(s.name.c_str(), (s.dir / "second.txt").c_str()) == 0;
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::OtherNames,
          .check =
              [](const Scene& s) {
                  return std::string(readBytes(s.dir / "second.txt") == TableBytes
@@ -330,6 +362,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         ::chmod(s.dir.c_str(), 0555) == 0 && become(Alice, AliceGroup);
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::FolderMakesNoFile,
          .needsRoot = true},
         {.what = "another user's file in a sticky folder",
          .prepare =
@@ -338,6 +371,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                         become(Alice, AliceGroup);
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::StickyFolder,
          .needsRoot = true},
         {.what = "a file mounted over its name from the same file system",
          .prepare =
@@ -348,6 +382,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                                 nullptr) == 0;
              },
          .expect = Expect::InPlace,
+         .reason = SaveReason::MountedOver,
          .check =
              [](const Scene& s) {
                  return std::string(readBytes(s.dir / "mounted.txt") == TableBytes
@@ -366,7 +401,49 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                  return ::mount((other / "mounted.txt").c_str(), s.name.c_str(), nullptr, MS_BIND,
                                 nullptr) == 0;
              },
-         .expect = Expect::InPlace},
+         .expect = Expect::InPlace,
+         .reason = SaveReason::MountedOver},
+        {.what = "the user's own file in a folder that the user may write and enter, not read",
+         .prepare =
+             [](Scene& s) {
+                 return ::chown(s.dir.c_str(), Alice, AliceGroup) == 0 &&
+                        ::chmod(s.dir.c_str(), 0333) == 0 && oldFile(s).empty() &&
+                        ::chown(s.name.c_str(), Alice, AliceGroup) == 0 &&
+                        become(Alice, AliceGroup);
+             },
+         .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
+         .needsRoot = true},
+        {.what = "the user's own file in a drop box (sticky, written by all, read by none)",
+         .prepare =
+             [](Scene& s) {
+                 return ::chmod(s.dir.c_str(), 01733) == 0 && oldFile(s).empty() &&
+                        ::chown(s.name.c_str(), Alice, AliceGroup) == 0 &&
+                        become(Alice, AliceGroup);
+             },
+         .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
+         .needsRoot = true},
+        {.what = "a file in an append-only folder",
+         .prepare = [](Scene& s) { return oldFile(s).empty() && setAppendOnly(s.dir, true); },
+         .expect = Expect::InPlace,
+         .reason = SaveReason::AppendOnlyFolder,
+         .needsRoot = true},
+        {.what = "a new name in an append-only folder",
+         .prepare = [](Scene& s) { return setAppendOnly(s.dir, true); },
+         .expect = Expect::Replaced,
+         .reason = SaveReason::NewName,
+         .needsRoot = true},
+        {.what = "a read-only file, saved by root",
+         .prepare = [](Scene& s) { return oldFile(s, 0444).empty(); },
+         .expect = Expect::Replaced,
+         .reason = SaveReason::Replaceable,
+         .needsRoot = true,
+         .check =
+             [](const Scene& s) {
+                 return std::string(
+                     (statusOf(s.name).st_mode & 07777) == 0444 ? "" : "the mode changed; ");
+             }},
         {.what = "a name as long as the system allows, under a file size limit",
          .prepare =
              [](Scene& s) {
@@ -374,10 +451,12 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                  return oldFile(s).empty() && limitFileSize(100);
              },
          .expect = Expect::OldKept,
+         .reason = SaveReason::Replaceable,
          .error = EFBIG},
         {.what = "a new name under a file size limit",
          .prepare = [](Scene&) { return limitFileSize(100); },
          .expect = Expect::Failed,
+         .reason = SaveReason::NewName,
          .error = EFBIG,
          .check =
              [](const Scene& s) {
@@ -394,8 +473,9 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                  return oldFile(s).empty() && fill(small, false);
              },
          .expect = Expect::OldKept,
+         .reason = SaveReason::Replaceable,
          .error = ENOSPC},
-        {.what = "a file system out of inodes, under a file size limit",
+        {.what = "a file system out of inodes",
          .prepare =
              [](Scene& s) {
                  const auto small = s.dir / "small";
@@ -403,13 +483,25 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                      return false;
                  }
                  s.name = small / "table.txt";
-                 return oldFile(s).empty() && fill(small, true) && limitFileSize(100);
+                 return oldFile(s).empty() && fill(small, true);
+             },
+         .expect = Expect::Refused,
+         .reason = SaveReason::Fault,
+         .error = ENOSPC},
+        {.what = "a file with a second name, under a file size limit",
+         .prepare =
+             [](Scene& s) {
+                 return oldFile(s).empty() &&
+                        ::link(s.name.c_str(), (s.dir / "second.txt").c_str()) == 0 &&
+                        limitFileSize(100);
              },
          .expect = Expect::PartlyWritten,
+         .reason = SaveReason::OtherNames,
          .error = EFBIG},
         {.what = "a name that became a folder before the commit",
          .prepare = [](Scene& s) { return oldFile(s).empty(); },
          .expect = Expect::Failed,
+         .reason = SaveReason::Replaceable,
          .error = EISDIR,
          .check =
              [](const Scene& s) {
@@ -436,6 +528,7 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
         }
         EXPECT_EQ(problems, "");
         // Whatever the case did to the folder, it is removed as the test's.
+        setAppendOnly(dir.path(), false);
         ::chmod(dir.path().c_str(), 0755);
     }
 }
@@ -482,17 +575,131 @@ TEST(ReplacePosix, SymbolicLinkStaysALinkAndItsTargetGetsTheTable) {
     }
 }
 
+// The new file made, or given what the old one is, fails in the system's calls: where that
+// means that no new file can stand in here (no right, a read-only file system, a feature that
+// the file system lacks), the file is written in place; a fault of the moment (no space, a
+// quota, too many open files, an I/O error) is reported, and the old file stays as it was.
+TEST(ReplacePosix, ErrorsOfTheNewFileWriteInPlaceOrAreReported) {
+    struct Case {
+        // The call that fails: "new file" for the unnamed one's open, "named file" for the
+        // named one's where the file system cannot make unnamed files.
+        const char* call;
+        int error;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"new file", EACCES, true},    {"new file", EPERM, true},
+        {"new file", EROFS, true},     {"new file", ENOSPC, false},
+        {"new file", EDQUOT, false},   {"new file", EMFILE, false},
+        {"new file", ENFILE, false},   {"new file", EIO, false},
+        {"new file", ENOMEM, false},   {"named file", EACCES, true},
+        {"named file", ENOSPC, false}, {"named file", EIO, false},
+        {"fchmod", EPERM, true},       {"fchmod", EIO, false},
+        {"fsetxattr", EPERM, true},    {"fsetxattr", EOPNOTSUPP, true},
+        {"fsetxattr", ENOSPC, false},  {"fsetxattr", EDQUOT, false},
+        {"flistxattr", EIO, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " fails with " + std::strerror(c.error));
+        const TempDir dir;
+        const auto name = dir.path() / "table.txt";
+        writeBytes(name, OldBytes);
+        ASSERT_TRUE(setAttribute(name, "user.origin", "kept"));
+        const ino_t oldFile = statusOf(name).st_ino;
+
+        const std::string_view call = c.call;
+        const SystemCallFaults faults(
+            {.at = call.ends_with("file") ? 0U : 1U, .error = c.error, .name = c.call});
+        if (call == "new file") {
+            refuseNewFiles(c.error, 0);
+        } else if (call == "named file") {
+            refuseNewFiles(EOPNOTSUPP, c.error);
+        }
+        const Saved saved = save(name, TableBytes);
+        if (c.inPlace) {
+            EXPECT_TRUE(saved.done) << saved.error.message();
+            EXPECT_EQ(saved.way, SaveWay::InPlace);
+            EXPECT_EQ(readBytes(name), TableBytes);
+            EXPECT_EQ(statusOf(name).st_ino, oldFile);
+        } else {
+            EXPECT_FALSE(saved.opened);
+            EXPECT_EQ(saved.error.value(), c.error) << saved.error.message();
+            EXPECT_EQ(readBytes(name), OldBytes);
+        }
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"table.txt"});
+    }
+}
+
+// A link that another user made in a sticky folder that everybody may write (as /tmp is) is
+// followed only where a plain open of it is followed: with fs.protected_symlinks on, the kernel
+// refuses that open, and the save is refused with the same reason; the file that the link
+// leads to, or the name where it would be made, stays as it was.
+TEST(ReplacePosix, StrangersLinkIsFollowedOnlyWhereAPlainOpenFollowsIt) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make users' files";
+    }
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "to a file" : "to a name with no file yet");
+        const TempDir dir;
+        const auto home = dir.path() / "alice";
+        const auto target = home / "thesis.txt";
+        const auto link = dir.path() / "report.txt";
+        std::filesystem::create_directory(home);
+        ASSERT_EQ(::chown(home.c_str(), Alice, AliceGroup), 0);
+        if (targetExists) {
+            writeBytes(target, OldBytes);
+            ASSERT_EQ(::chown(target.c_str(), Alice, AliceGroup), 0);
+        }
+        ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+        std::filesystem::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), Bob, BobGroup), 0);
+
+        const std::string problems = textOfChild([&]() -> std::string {
+            if (!become(Alice, AliceGroup)) {
+                return "cannot become Alice";
+            }
+            const int plain = ::open(link.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            const int refusal = plain < 0 ? errno : 0;
+            if (plain >= 0) {
+                ::close(plain);
+                ::unlink(target.c_str());
+                if (targetExists) {
+                    writeBytes(target, OldBytes);
+                }
+            }
+            const Saved saved = save(link, TableBytes);
+            std::cout << (refusal != 0 ? "the kernel refuses the link, the save says: "
+                                       : "the kernel follows the link")
+                      << (refusal != 0 ? saved.error.message() : "") << std::endl;
+            if (refusal == 0) {
+                return saved.done ? "" : "not saved: " + saved.error.message();
+            }
+            if (saved.opened || saved.error.value() != refusal) {
+                return "not refused as a plain open: " + saved.error.message();
+            }
+            const bool untouched =
+                targetExists ? readBytes(target) == OldBytes : !std::filesystem::exists(target);
+            return untouched ? "" : "the link's target changed";
+        });
+        ::chmod(dir.path().c_str(), 0755);
+        EXPECT_EQ(problems, "");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
+}
+
+// The permission bits stay, the sticky bit too; the set-user-ID and set-group-ID bits go, as
+// the kernel clears them from a file that is written.
 TEST(ReplacePosix, PermissionBitsAndOwnerAreKept) {
     const TempDir dir;
     const auto name = dir.path() / "table.txt";
-    for (const mode_t mode : {0600U, 0640U, 0664U, 0604U, 0751U, 02755U}) {
+    for (const mode_t mode : {0600U, 0640U, 0664U, 0604U, 0751U, 01644U, 02755U, 04755U}) {
         SCOPED_TRACE(std::to_string(mode));
         writeBytes(name, OldBytes);
         ASSERT_EQ(::chmod(name.c_str(), mode), 0);
         const ino_t oldFile = statusOf(name).st_ino;
         ASSERT_TRUE(save(name, TableBytes).done);
         EXPECT_EQ(readBytes(name), TableBytes);
-        EXPECT_EQ(statusOf(name).st_mode & 07777, mode);
+        EXPECT_EQ(statusOf(name).st_mode & 07777, mode & ~mode_t{S_ISUID | S_ISGID});
         EXPECT_NE(statusOf(name).st_ino, oldFile) << "written in place, not replaced";
     }
     if (::geteuid() == 0) {

@@ -2,6 +2,7 @@
 // what a failed or abandoned save leaves, and the new file's name, on every system.
 #include "InjectedFaults.h"
 #include "Save.h"
+#include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
 #include "files/OsFile.h"
@@ -15,6 +16,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <cerrno>
 #endif
 
 namespace files::test {
@@ -78,7 +81,7 @@ TEST_F(Replace, FailedWriteKeepsTheOldFile) {
         const Saved saved = save(name_, TableBytes);
         EXPECT_TRUE(saved.opened);
         EXPECT_FALSE(saved.done);
-        EXPECT_FALSE(saved.partlyWritten);
+        EXPECT_EQ(saved.left, SaveLeft::Unchanged);
         EXPECT_EQ(saved.error.value(), c.error) << saved.error.message();
         EXPECT_LT(faults.FaultsMet(), Retries) << "the write was retried without end";
         if (c.oldFile) {
@@ -92,13 +95,16 @@ TEST_F(Replace, FailedWriteKeepsTheOldFile) {
 
 // The new file has a short name of its own, whatever the target's name: a target whose name
 // is as long as the system allows still gets one, so it too is replaced safely. It is hidden
-// while it exists.
+// while it exists. (On Linux it has a name only for a moment, as it takes the target's place;
+// here the file system is one that cannot make unnamed files, so its name shows all along.)
 TEST_F(Replace, NewFileHasAShortHiddenNameOfItsOwn) {
 #ifdef _WIN32
     // The longest path that the dialogs hand over is 259 characters.
     const std::size_t longest = MAX_PATH - 1 - dir_.path().native().size() - 1;
 #else
     const std::size_t longest = 255;
+    const SystemCallFaults faults;
+    refuseNewFiles(EOPNOTSUPP, 0);
 #endif
     for (const std::size_t length : {std::size_t{9}, longest}) {
         SCOPED_TRACE(length);
@@ -107,6 +113,7 @@ TEST_F(Replace, NewFileHasAShortHiddenNameOfItsOwn) {
         writeBytes(name, OldContent);
         OsFile file;
         ASSERT_TRUE(file.openForWriting(name));
+        EXPECT_EQ(file.way(), SaveWay::Replace);
         const std::vector<std::string> names = namesIn(dir.path());
         ASSERT_EQ(names.size(), 2U) << "no new file beside the old one";
         const std::string& newFile = names[0];

@@ -1,13 +1,17 @@
 // What a save keeps of the file it replaces on Windows (its attributes, its other names), what
 // it refuses, and how it saves a file that another program holds open.
 #include "Save.h"
+#include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,32 +37,54 @@ DWORD attributesOf(const std::filesystem::path& name) {
 
 // A file that another program has open for reading, sharing it for reading and writing (as a
 // log viewer does), and perhaps for deleting too, is saved: replaced where the system lets it,
-// written in place where not. Sharing is a matter of the open handles, whichever program
-// holds them, so the test holds the file itself.
+// written in place where not. A program that tries to take the file, or the new file beside it,
+// only while the save is under way, without letting it be deleted (as a virus scanner may), is
+// kept out until the save has ended. Sharing is a matter of the open handles, whichever program
+// holds them, so the test holds the files itself.
 TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
     struct Case {
         const char* what;
         DWORD sharing;
         // Taken only after the save has written its new file: the replace meets it late.
         bool lateHolder;
+        // What is taken late: the new file beside the named one, instead of the named one.
+        bool newFile;
         // The old file cannot be replaced while it is held, so it is written in place, and
         // the holder reads the table through its handle.
         bool inPlace;
+        // The other program's open fails with a sharing violation.
+        bool keptOut;
     };
     constexpr DWORD ReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
     const Case cases[] = {
-        {"read and write shared", ReadWrite, false, true},
+        {"read and write shared", ReadWrite, false, false, true, false},
         // Replaced where the system lets an open file be replaced, written in place elsewhere.
-        {"read, write and delete shared", ReadWrite | FILE_SHARE_DELETE, false, false},
-        {"read and write shared, taken before the commit", ReadWrite, true, true},
+        {"read, write and delete shared", ReadWrite | FILE_SHARE_DELETE, false, false, false,
+         false},
+        {"read and write shared, taken before the commit", ReadWrite, true, false, false, true},
+        {"read, write and delete shared, taken before the commit", ReadWrite | FILE_SHARE_DELETE,
+         true, false, false, false},
+        {"the new file, read and write shared, taken before the commit", ReadWrite, true, true,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(name_, OldBytes);
         HANDLE holder = INVALID_HANDLE_VALUE;
+        DWORD refusal = ERROR_SUCCESS;
         const auto hold = [&] {
-            holder = ::CreateFileW(name_.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING,
+            std::filesystem::path held = name_;
+            if (c.newFile) {
+                for (const std::string& name : namesIn(dir_.path())) {
+                    if (name != "table.txt") {
+                        held = dir_.path() / name;
+                    }
+                }
+                ASSERT_NE(held, name_) << "no new file";
+            }
+            holder = ::CreateFileW(held.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+            refusal = holder == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
         };
         if (!c.lateHolder) {
             hold();
@@ -68,8 +94,9 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
                 hold();
             }
         });
-        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(refusal, c.keptOut ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS);
         EXPECT_TRUE(saved.done) << saved.error.message();
+        EXPECT_EQ(saved.way, c.inPlace ? SaveWay::InPlace : SaveWay::Replace);
         EXPECT_EQ(readBytes(name_), TableBytes);
         if (c.inPlace) {
             std::string held(TableBytes.size(), '\0');
@@ -80,7 +107,9 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
             EXPECT_EQ(held.substr(0, got), TableBytes) << "not written in place";
         }
         // A replaced file that is still open keeps a name of its own until it is closed.
-        ::CloseHandle(holder);
+        if (holder != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(holder);
+        }
         EXPECT_EQ(namesIn(dir_.path()), std::vector<std::string>{"table.txt"});
     }
 }
@@ -153,9 +182,165 @@ TEST_F(ReplaceWin32, LongPathUnderAFileSizeLimitKeepsTheOldFile) {
     writeBytes(name, OldBytes);
     const Saved saved = save(name, TableBytes);
     EXPECT_FALSE(saved.done);
-    EXPECT_FALSE(saved.partlyWritten);
+    EXPECT_EQ(saved.left, SaveLeft::Unchanged);
     EXPECT_EQ(readBytes(name), OldBytes);
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"table.txt"});
+}
+
+// Plays, through the seam, a Windows that takes no plain path of MAX_PATH characters or more
+// (before Windows 10 1607, or where long paths are not enabled): such a path fails with
+// ERROR_FILENAME_EXCED_RANGE unless it comes in its \\?\ form.
+class OldWindowsPaths {
+public:
+    OldWindowsPaths() : saved_(systemCalls()) {
+        system_ = saved_;
+        SystemCalls& calls = systemCalls();
+        calls.createFile = [](const wchar_t* name, DWORD access, DWORD disposition,
+                              DWORD attributes, HANDLE* file) {
+            *file = INVALID_HANDLE_VALUE;
+            return tooLong(name) ? refuse()
+                                 : system_.createFile(name, access, disposition, attributes, file);
+        };
+        calls.fileAttributes = [](const wchar_t* name, DWORD* attributes) {
+            return tooLong(name) ? refuse() : system_.fileAttributes(name, attributes);
+        };
+        calls.setFileAttributes = [](const wchar_t* name, DWORD attributes) {
+            return tooLong(name) ? refuse() : system_.setFileAttributes(name, attributes);
+        };
+        calls.replaceFile = [](const wchar_t* replaced, const wchar_t* replacement,
+                               const wchar_t* backup, DWORD flags) {
+            return tooLong(replaced) || tooLong(replacement) || tooLong(backup)
+                       ? refuse()
+                       : system_.replaceFile(replaced, replacement, backup, flags);
+        };
+        calls.moveFile = [](const wchar_t* from, const wchar_t* to, DWORD flags) {
+            return tooLong(from) || tooLong(to) ? refuse() : system_.moveFile(from, to, flags);
+        };
+        calls.deleteFile = [](const wchar_t* name) {
+            return tooLong(name) ? refuse() : system_.deleteFile(name);
+        };
+        calls.volumeFlags = [](const wchar_t* name, DWORD* flags) {
+            return tooLong(name) ? refuse() : system_.volumeFlags(name, flags);
+        };
+    }
+    OldWindowsPaths(const OldWindowsPaths&) = delete;
+    OldWindowsPaths& operator=(const OldWindowsPaths&) = delete;
+    ~OldWindowsPaths() { systemCalls() = saved_; }
+
+private:
+    static bool tooLong(const wchar_t* name) {
+        return name != nullptr && std::wcslen(name) >= MAX_PATH &&
+               std::wcsncmp(name, L"\\\\?\\", 4) != 0;
+    }
+    static BOOL refuse() {
+        ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return FALSE;
+    }
+
+    static inline SystemCalls system_{};
+    SystemCalls saved_;
+};
+
+// A path of the test's own, in the \\?\ form that takes any length. The library's file system
+// functions do not take it: the test uses the system's.
+std::wstring anyLength(const std::filesystem::path& path) {
+    return L"\\\\?\\" + path.native();
+}
+
+bool writeAnyLength(const std::filesystem::path& name, std::string_view bytes) {
+    const HANDLE file = ::CreateFileW(anyLength(name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool done = file != INVALID_HANDLE_VALUE &&
+                      ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                  nullptr) != FALSE &&
+                      written == bytes.size();
+    ::CloseHandle(file);
+    return done;
+}
+
+// The names in the folder, sorted, each with a slash after it if it is a folder.
+std::vector<std::wstring> namesInAnyLength(const std::filesystem::path& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((anyLength(folder) + L"\\*").c_str(), &found);
+    for (BOOL more = search != INVALID_HANDLE_VALUE; more != FALSE;
+         more = ::FindNextFileW(search, &found)) {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            names.push_back(name + (isFolder ? L"/" : L""));
+        }
+    }
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void removeAnyLength(const std::filesystem::path& folder) {
+    for (const std::wstring& name : namesInAnyLength(folder)) {
+        if (name.ends_with(L"/")) {
+            removeAnyLength(folder / name.substr(0, name.size() - 1));
+        } else {
+            ::DeleteFileW(anyLength(folder / name).c_str());
+        }
+    }
+    ::RemoveDirectoryW(anyLength(folder).c_str());
+}
+
+// Paths as long as Explorer makes them are saved as any other: replaced, not written in place,
+// with nothing left beside; and they read back. Past MAX_PATH (260 characters) too, the target's
+// path or only the new file's beside it; also on a Windows that takes no plain path that long,
+// whose refusal the seam plays.
+TEST_F(ReplaceWin32, LongPathsAreSavedAsAnyOther) {
+    struct Case {
+        const char* what;
+        // The length of the folder's path, of which the test's folder is the start.
+        std::size_t folderLength;
+        const wchar_t* file;
+        bool oldFile;
+    };
+    const Case cases[] = {
+        {"the new file's path passes MAX_PATH, the target's does not", 250, L"t", true},
+        {"the target's path passes MAX_PATH", 280, L"table.txt", true},
+        {"a new name whose path passes MAX_PATH", 280, L"table.txt", false},
+        {"a path of 600 characters", 590, L"table.txt", true},
+    };
+    for (const bool oldWindows : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (oldWindows ? ", on an older Windows" : ""));
+            const TempDir dir;
+            // Folders of up to 200 characters each, as deep as it takes.
+            std::filesystem::path folder = dir.path();
+            while (folder.native().size() < c.folderLength) {
+                const std::size_t length =
+                    std::min<std::size_t>(200, c.folderLength - folder.native().size() - 1);
+                folder /= std::wstring(std::max<std::size_t>(length, 1), L'f');
+                ASSERT_NE(::CreateDirectoryW(anyLength(folder).c_str(), nullptr), FALSE);
+            }
+            const auto name = folder / c.file;
+            if (c.oldFile) {
+                ASSERT_TRUE(writeAnyLength(name, OldBytes));
+            }
+            {
+                std::optional<OldWindowsPaths> older;
+                if (oldWindows) {
+                    older.emplace();
+                }
+                const Saved saved = save(name, TableBytes);
+                EXPECT_TRUE(saved.done) << saved.error.message();
+                EXPECT_EQ(saved.way, SaveWay::Replace);
+                OsFile file;
+                ASSERT_TRUE(file.openForReading(name)) << file.error().message();
+                std::string bytes(2 * TableBytes.size(), '\0');
+                bytes.resize(file.readSome(bytes.data(), bytes.size()));
+                EXPECT_EQ(bytes, TableBytes);
+            }
+            EXPECT_EQ(namesInAnyLength(folder), std::vector<std::wstring>{c.file});
+            // Before the folder's own removal, which would not reach so deep.
+            removeAnyLength(dir.path());
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "files/OsFile.h"
 
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 
@@ -13,7 +14,10 @@ struct Saved {
     // Everything written and committed.
     bool done = false;
     std::error_code error;
-    bool partlyWritten = false;
+    SaveWay way = SaveWay::Refuse;
+    SaveReason reason = SaveReason::Fault;
+    SaveLeft left = SaveLeft::Unchanged;
+    std::filesystem::path stray;
 };
 
 // Opens `name` for writing, writes `bytes`, runs `beforeCommit` and commits.
@@ -31,7 +35,10 @@ Saved save(const std::filesystem::path& name, std::string_view bytes, BeforeComm
         }
     }
     saved.error = file.error();
-    saved.partlyWritten = file.partlyWritten();
+    saved.way = file.way();
+    saved.reason = file.reason();
+    saved.left = file.left();
+    saved.stray = file.strayFile();
     return saved;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A save is on the disk when it reports success: a new file is flushed before it is renamed
-# over the old one, and its folder is flushed after the rename; a file written in place is
-# flushed. Watched with strace around a program that saves once.
+# A save is on the disk when it reports success: a new file is flushed before it gets a name
+# and is renamed over the old one, and its folder is flushed after the rename; a file written
+# in place is flushed. Watched with strace around a program that saves once.
 # Usage: save-is-durable.sh SAVE_PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/../script-helpers.sh"
@@ -17,14 +17,15 @@ fail() {
     failures=$((failures + 1))
 }
 
-# trace NAME: saves NAME under strace; the calls on the test's own files, and every flush,
-# one per line in $work/calls.
+# trace NAME: saves NAME under strace; the calls from the open of NAME on, one per line in
+# $work/calls.
 trace() {
     # LeakSanitizer, in a sanitized build, cannot work under ptrace.
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-        strace -qq -o "$work/trace" -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 \
+        strace -qq -o "$work/trace" \
+        -e trace=openat,fsync,fdatasync,syncfs,linkat,rename,renameat,renameat2 \
         "$save" "$1" "1 1 1" || fail "the save of $1 failed"
-    grep -E "fsync\(|fdatasync\(|$work" "$work/trace" >"$work/calls" || true
+    sed -n "\|openat(AT_FDCWD, \"$1\"|,\$p" "$work/trace" >"$work/calls"
 }
 
 # fd_opened PATTERN [FROM_LINE]: the descriptor that the first open matching PATTERN returned,
@@ -37,23 +38,37 @@ line_of() {
     grep -n -m1 -E "$1" "$work/calls" | cut -d: -f1 || true
 }
 
-# The new file beside the old one: written, flushed, renamed over it; then the folder flushed.
+# check_new_file NAME FINAL_STEP: the new file, made unnamed in NAME's folder, is flushed
+# before the step (matched by FINAL_STEP) that gives NAME its contents, and the folder is
+# flushed after that step.
+check_new_file() {
+    local name=$1 final_step=$2
+    local new_fd placed flushed folder_fd
+    new_fd=$(fd_opened 'openat\([0-9]+, "\.", [^)]*O_TMPFILE')
+    placed=$(line_of "$final_step")
+    flushed=$(line_of "fsync\(${new_fd:-none}\)")
+    if [ -z "$new_fd" ] || [ -z "$placed" ]; then
+        fail "$name: no unnamed new file was made in its folder and put in its place"
+    elif [ -z "$flushed" ] || [ "$flushed" -gt "$placed" ]; then
+        fail "$name: the new file was not flushed before it was put in place"
+    else
+        folder_fd=$(fd_opened 'openat\([0-9]+, "\.", O_RDONLY' "$placed")
+        tail -n +"$placed" "$work/calls" | grep -q -E "fsync\(${folder_fd:-none}\)" ||
+            fail "$name: the folder was not flushed after the new file was put in place"
+    fi
+    [ "$(cat "$name")" = "1 1 1" ] || fail "$name was not saved"
+}
+
+# Over a file: the new file is linked under a name of its own, then renamed over the old one.
 echo "old" >"$work/table.txt"
 trace "$work/table.txt"
-new_file="$work/\.~[0-9a-f]{8}"
-new_fd=$(fd_opened "openat\(AT_FDCWD, \"$new_file\", .*O_CREAT")
-renamed=$(line_of "rename.*\"$new_file\", .*\"$work/table.txt\"")
-flushed=$(line_of "fsync\(${new_fd:-none}\)")
-if [ -z "$new_fd" ] || [ -z "$renamed" ]; then
-    fail "no new file was made beside the old one and renamed over it"
-elif [ -z "$flushed" ] || [ "$flushed" -gt "$renamed" ]; then
-    fail "the new file was not flushed before the rename"
-else
-    folder_fd=$(fd_opened "openat\(AT_FDCWD, \"$work\", .*O_DIRECTORY" "$renamed")
-    tail -n +"$renamed" "$work/calls" | grep -q -E "fsync\(${folder_fd:-none}\)" ||
-        fail "the folder was not flushed after the rename"
-fi
-[ "$(cat "$work/table.txt")" = "1 1 1" ] || fail "the file was not saved"
+check_new_file "$work/table.txt" 'renameat2?\([0-9]+, "\.~[0-9a-f]{8}", [0-9]+, "table\.txt"'
+grep -q -E 'linkat\(AT_FDCWD, "/proc/self/fd/[0-9]+", [0-9]+, "\.~[0-9a-f]{8}"' "$work/calls" ||
+    fail "the new file was not named through /proc beside the old one"
+
+# A new name: the new file is linked under that name itself.
+trace "$work/new.txt"
+check_new_file "$work/new.txt" 'linkat\(AT_FDCWD, "/proc/self/fd/[0-9]+", [0-9]+, "new\.txt"'
 
 # A file with a second name is written in place, and flushed.
 ln "$work/table.txt" "$work/second.txt"

@@ -9,6 +9,7 @@
 namespace numbertable::test {
 
 using files::test::namesIn;
+using files::test::newFileIn;
 using files::test::readBytes;
 using files::test::TempDir;
 using files::test::writeBytes;

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "files/WindowsError.h"
+
+#include <windows.h>
+#endif
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,7 +33,12 @@ protected:
     std::filesystem::path name_ = dir_.path() / "table.txt";
 };
 
+// The layer reports the system's own errors: errno's, or Windows' in its own category.
+#ifdef _WIN32
+const std::error_code IoError(ERROR_IO_DEVICE, files::windowsCategory());
+#else
 const std::error_code IoError(EIO, std::system_category());
+#endif
 
 // Full disk inside row 5: over a file that a new one replaces, the old file stays; over a file
 // with a second name, written in place, the file now holds the rows before the failure.
@@ -52,7 +63,7 @@ TEST_F(StreamErrors, WriteThatFailsTurnsTheStreamBadAndSaysWhatBecameOfTheFile) 
         out.close();
         EXPECT_TRUE(out.fail());
         EXPECT_EQ(out.error(), IoError);
-        EXPECT_EQ(out.partlyWritten(), secondName);
+        EXPECT_EQ(out.left(), secondName ? files::SaveLeft::PartOfNew : files::SaveLeft::Unchanged);
         EXPECT_EQ(readBytes(name), secondName ? TableBytes.substr(0, RowsOneToFour) : oldContent);
     }
 }

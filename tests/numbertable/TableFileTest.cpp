@@ -49,9 +49,8 @@ TEST_F(TableFile, EachRowReachesTheNewFileAndTheTableReplacesTheOldOneOnClose) {
     writeBytes(name_, oldContent);
     OutputFile out(name_);
     ASSERT_TRUE(out.is_open());
-    const std::vector<std::string> names = namesIn(dir_.path());
-    ASSERT_EQ(names.size(), 2U) << "no new file beside the old one";
-    const auto newFile = dir_.path() / (names[0] == "table.txt" ? names[1] : names[0]);
+    const auto newFile = newFileIn(dir_.path(), "table.txt");
+    ASSERT_FALSE(newFile.empty()) << "no new file beside the old one";
     std::size_t rowEnd = 0;
     for (std::int32_t n = 1; n <= RowCount; ++n) {
         writeRow(out, n);

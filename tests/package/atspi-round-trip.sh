@@ -19,6 +19,8 @@ fi
 
 # shellcheck source=../program/x11/virtual-display.sh
 source "$here/../program/x11/virtual-display.sh"
+# shellcheck source=../program/x11/accessibility-bus.sh
+source "$here/../program/x11/accessibility-bus.sh"
 
 work=$(mktemp -d)
 cleanup() {
@@ -31,18 +33,6 @@ start_virtual_display "$work"
 mkdir -m 700 "$work/runtime"
 mkdir "$work/home" "$work/config" "$work/files"
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-# In the session bus: the accessibility bus's launcher, started here and stopped by its process
-# id. The test waits until it owns its name: a client that asked for the bus before would have
-# the session bus start a launcher of its own.
-with_accessibility_bus() {
-    /usr/libexec/at-spi-bus-launcher --launch-immediately &
-    local launcher=$! status=0
-    gdbus wait --session --timeout 30 org.a11y.Bus && "$@" || status=$?
-    kill "$launcher" 2>/dev/null || true
-    wait "$launcher" 2>/dev/null || true
-    return "$status"
-}
-export -f with_accessibility_bus
 HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime \
     dbus-run-session -- bash -c 'with_accessibility_bus "$@"' with_accessibility_bus \
     "$python" "$here/atspi_round_trip.py" "$program" "$xwindow" "$work/files"

@@ -13,98 +13,33 @@ box's Text interface. Then it closes the window and checks that the program ends
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+# The helpers that the tests of the built program share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program",
+                                "x11"))
+from accessibility import (Failure, TIMEOUT, applications, children, find,  # noqa: E402
+                           memo_lines, press, text_of, top_level, wait_for)
 
 CAPTION = "File Save and File Open Demonstration"
 SAVE_DIALOG = "The CAPTION of the Save Dialog"
 OPEN_DIALOG = "The CAPTION of the Open Dialog"
 TABLE = "".join(f"{n} {n * n} {n ** 3}\r\n" for n in range(1, 18)).encode("ascii")
 SENTENCES = [f"{n} squared is {n * n}.  {n} cubed is {n ** 3}." for n in range(1, 18)]
-TIMEOUT = 30  # seconds for any one thing to happen: generous, this is no speed test
 
 
-class Failure(Exception):
-    pass
-
-
-def wait_for(condition, what):
-    """The first true value of condition(), or Failure after TIMEOUT seconds."""
-    deadline = time.monotonic() + TIMEOUT
-    context = GLib.MainContext.default()
-    while True:
-        while context.pending():  # accessibility events keep the client's cache current
-            context.iteration(False)
-        try:
-            value = condition()
-        except GLib.Error:  # an object that went away while it was read
-            value = None
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.02)
-
-
-def children(accessible):
-    return [child for child in accessible if child is not None]
-
-
-def descendants(accessible):
-    """Depth first, without the rows of list and table views (a folder's files)."""
-    for child in children(accessible):
-        yield child
-        if child.getRole() not in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE,
-                                   pyatspi.ROLE_TREE_TABLE):
-            yield from descendants(child)
-
-
-def has_states(accessible, states=(), without=()):
-    state_set = accessible.getState()
-    return (all(state_set.contains(state) for state in states)
-            and not any(state_set.contains(state) for state in without))
-
-
-def find(accessible, role, name=None, states=(), without=()):
-    for candidate in descendants(accessible):
-        if (candidate.getRole() == role and (name is None or candidate.name == name)
-                and has_states(candidate, states, without)):
-            return candidate
-    return None
-
-
-def application_of(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    return next((app for app in children(desktop) if app.get_process_id() == pid), None)
-
-
-def top_level(app, role, name):
-    return next((window for window in children(app)
-                 if window.getRole() == role and window.name == name
-                 and has_states(window, (pyatspi.STATE_SHOWING,))), None)
-
-
-def press(button):
-    action = button.queryAction()
-    names = [action.getName(i) for i in range(action.nActions)]
-    if "Press" not in names:
-        raise Failure(f"the button {button.name!r} has no Press action, only {names}")
-    action.doAction(names.index("Press"))
-
-
-def answer_file_dialog(app, title, path, button_name):
+def answer_file_dialog(apps, title, path, button_name):
     """Types path into the dialog's file name field and presses its button."""
-    dialog = wait_for(lambda: top_level(app, pyatspi.ROLE_DIALOG, title), f"the dialog {title!r}")
+    dialog = wait_for(lambda: top_level(apps, pyatspi.ROLE_DIALOG, title), f"the dialog {title!r}")
     field = wait_for(lambda: find(dialog, pyatspi.ROLE_TEXT, states=(
         pyatspi.STATE_EDITABLE, pyatspi.STATE_SHOWING), without=(pyatspi.STATE_MULTI_LINE,)),
         f"the file name field of {title!r}")
     field.queryEditableText().setTextContents(path)
-    wait_for(lambda: field.queryText().getText(0, -1) == path, "the file name in the field")
+    wait_for(lambda: text_of(field) == path, "the file name in the field")
     press(wait_for(lambda: find(dialog, pyatspi.ROLE_PUSH_BUTTON, button_name),
                    f"the {button_name} button of {title!r}"))
-    wait_for(lambda: top_level(app, pyatspi.ROLE_DIALOG, title) is None,
+    wait_for(lambda: top_level(apps, pyatspi.ROLE_DIALOG, title) is None,
              f"the dialog {title!r} to close")
 
 
@@ -116,12 +51,6 @@ def file_bytes(path):
         return None
 
 
-def memo_lines(memo):
-    # Qt separates paragraphs with U+2029 in the Text interface.
-    text = memo.queryText().getText(0, -1)
-    return text.replace("\u2029", "\n").splitlines()
-
-
 def window_class(xwindow, pid):
     window = subprocess.run([xwindow, "wait", str(pid), str(TIMEOUT * 1000)], check=True,
                             capture_output=True, text=True).stdout.strip()
@@ -131,8 +60,8 @@ def window_class(xwindow, pid):
 
 
 def drive(program, xwindow, work):
-    app = wait_for(lambda: application_of(program.pid), "the program on the accessibility bus")
-    frame = wait_for(lambda: top_level(app, pyatspi.ROLE_FRAME, CAPTION),
+    apps = wait_for(lambda: applications(program.pid), "the program on the accessibility bus")
+    frame = wait_for(lambda: top_level(apps, pyatspi.ROLE_FRAME, CAPTION),
                      f"a frame named {CAPTION!r}")
     save = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Save")
     open_ = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Open")
@@ -151,11 +80,11 @@ def drive(program, xwindow, work):
 
     path = os.path.join(work, "table.txt")
     press(save)
-    answer_file_dialog(app, SAVE_DIALOG, path, "Save")
+    answer_file_dialog(apps, SAVE_DIALOG, path, "Save")
     wait_for(lambda: file_bytes(path) == TABLE, "the 185 bytes of the number table in the file")
 
     press(open_)
-    answer_file_dialog(app, OPEN_DIALOG, path, "Open")
+    answer_file_dialog(apps, OPEN_DIALOG, path, "Open")
     wait_for(lambda: memo_lines(memo) == SENTENCES, "the 17 sentences in the text box")
 
     subprocess.run([xwindow, "close", window], check=True)
@@ -166,9 +95,9 @@ def drive(program, xwindow, work):
 
 def main():
     program_path, xwindow, work = (os.path.abspath(argument) for argument in sys.argv[1:4])
+    # No desktop's variables reach here (virtual-display.sh): Qt shows its own file dialogs.
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                        QT_QPA_PLATFORM="xcb")
-    environment.pop("QT_QPA_PLATFORMTHEME", None)  # Qt's own file dialog, not the desktop's
     program = None
     try:
         program = subprocess.Popen([program_path], env=environment, cwd=work)

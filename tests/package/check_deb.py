@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Checks what the Debian package declares and installs, unpacked in ROOT (dpkg-deb -x).
 
-Usage: check_deb.py --version VERSION --application-id ID --icons SRC_RES DEB ROOT
+Usage: check_deb.py --version VERSION --application-id ID --title TITLE --make-icon MAKE_ICON
+                   DEB ROOT
 
 The control fields (computed dependencies; qt6-wayland and qt6-translations-l10n recommended), the installed files, the
-desktop entry and the AppStream metainfo (and their validators), the icons (every size drawn
-from the window icon's pictures), the man page, the changelog and the copyright file (the
+desktop entry and the AppStream metainfo (and their validators), the icons (each size the
+drawing that MAKE_ICON, src/res/make-icon.sh, makes at that size, and none a smaller one
+enlarged), the man page, the changelog and the copyright file (the
 licence's own text), all giving the one version.
 """
 import argparse
@@ -15,11 +17,10 @@ import pathlib
 import re
 import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ElementTree
 
-# Icon size: the window icon's picture it is drawn from.
-ICON_SOURCES = {16: "MAINICON-16", 32: "MAINICON", 48: "MAINICON-16", 64: "MAINICON",
-                128: "MAINICON", 256: "MAINICON"}
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
 
 
@@ -53,7 +54,7 @@ def control_problems(deb, version):
             yield f"control: Depends {depends!r} lacks {library}..., computed from the program"
 
 
-def desktop_problems(root, app_id):
+def desktop_problems(root, app_id, title):
     entry = root / f"usr/share/applications/{app_id}.desktop"
     status, output = run("desktop-file-validate", str(entry))
     if status != 0 or output.strip():
@@ -62,8 +63,9 @@ def desktop_problems(root, app_id):
     parser.optionxform = str
     parser.read(entry, encoding="utf-8")
     values = parser["Desktop Entry"] if parser.has_section("Desktop Entry") else {}
-    # On X11 Qt's window class is the program's name; the entry names it for the desktop.
-    expected = {"Exec": "filedemo", "Icon": app_id, "Type": "Application",
+    # On X11 Qt's window class is the program's name; the entry names it for the desktop. The
+    # menu shows the name that the window's title bar shows.
+    expected = {"Name": title, "Exec": "filedemo", "Icon": app_id, "Type": "Application",
                 "StartupWMClass": "filedemo"}
     for key, value in expected.items():
         if values.get(key) != value:
@@ -89,18 +91,27 @@ def metainfo_problems(root, app_id, version):
         yield f"metainfo: releases {releases}, expected {version} first"
 
 
-def icon_problems(root, app_id, icon_sources):
-    for size, source in ICON_SOURCES.items():
-        icon = root / f"usr/share/icons/hicolor/{size}x{size}/apps/{app_id}.png"
-        if not icon.is_file():
-            yield f"no {size}x{size} icon"
-            continue
-        if image_size(icon) != f"{size}x{size}":
-            yield f"the {size}x{size} icon is {image_size(icon)}"
-        picture = icon_sources / f"{source}.png"
-        source_size = int(image_size(picture).split("x")[0])
-        if rgba(icon, source_size) != rgba(picture, source_size):
-            yield f"the {size}x{size} icon is not the picture of {source}.png"
+def icon_problems(root, app_id, make_icon):
+    pixels = {}
+    with tempfile.TemporaryDirectory() as drawings:
+        for size in ICON_SIZES:
+            icon = root / f"usr/share/icons/hicolor/{size}x{size}/apps/{app_id}.png"
+            if not icon.is_file():
+                yield f"no {size}x{size} icon"
+                continue
+            if image_size(icon) != f"{size}x{size}":
+                yield f"the {size}x{size} icon is {image_size(icon)}"
+            drawing = pathlib.Path(drawings) / f"{size}.png"
+            subprocess.run([str(make_icon), str(size), str(drawing)], check=True)
+            pixels[size] = rgba(icon, size)
+            if pixels[size] != rgba(drawing, size):
+                yield f"the {size}x{size} icon is not the drawing of that size"
+    # A drawing of its own: no smaller size with its pixels repeated.
+    for size, picture in pixels.items():
+        for smaller in (s for s in pixels if s < size and size % s == 0):
+            enlarged = root / f"usr/share/icons/hicolor/{smaller}x{smaller}/apps/{app_id}.png"
+            if rgba(enlarged, size) == picture:
+                yield f"the {size}x{size} icon is the {smaller}x{smaller} one enlarged"
 
 
 def document_problems(root, version):
@@ -136,7 +147,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--version", required=True)
     parser.add_argument("--application-id", required=True)
-    parser.add_argument("--icons", type=pathlib.Path, required=True)
+    parser.add_argument("--title", required=True)
+    parser.add_argument("--make-icon", type=pathlib.Path, required=True)
     parser.add_argument("deb")
     parser.add_argument("root", type=pathlib.Path)
     arguments = parser.parse_args()
@@ -145,15 +157,15 @@ def main():
     found = list(control_problems(arguments.deb, arguments.version))
     if not (root / "usr/bin/filedemo").is_file():
         found.append("no /usr/bin/filedemo")
-    found += desktop_problems(root, arguments.application_id)
+    found += desktop_problems(root, arguments.application_id, arguments.title)
     found += metainfo_problems(root, arguments.application_id, arguments.version)
-    found += icon_problems(root, arguments.application_id, arguments.icons)
+    found += icon_problems(root, arguments.application_id, arguments.make_icon)
     found += document_problems(root, arguments.version)
     for problem in found:
         print(f"{arguments.deb}: {problem}", file=sys.stderr)
     if not found:
         print(f"{arguments.deb}: control fields, program, desktop entry, metainfo, "
-              f"{len(ICON_SOURCES)} icons, man page, changelog and copyright are right")
+              f"{len(ICON_SIZES)} icons, man page, changelog and copyright are right")
     return 1 if found else 0
 
 

@@ -2,21 +2,26 @@
 """Checks the Windows installers: filedemo-VERSION-win32.msi and -win64.msi in DIST.
 
 Usage: check_msis.py --version VERSION --epoch SECONDS --upgrade-code GUID
-                     --publisher NAME --title TEXT DIST
+                     --publisher NAME --title TEXT [--development] DIST
 
 Each is a package for its processor (Intel, or x64) that Windows Installer 3.1 installs
 (schema 301), compressed, dated SECONDS, with a package code that is no random GUID. Its
 product: filedemo VERSION by PUBLISHER, per machine, with the upgrade code and the product
 code derived from it, the processor and the version (as packaging/windows/WindowsInstaller.cmake
-derives it), an icon, and no Modify or Repair in the installed programs list. It installs
-filedemo.exe (checked as tests/win32/check_exe.py and check_imports.py do) and the licence,
-LICENSE.txt with CR LF line ends, into Program Files\\filedemo (the 64-bit Program Files for
-x64), with a Start menu shortcut named TITLE. msitools' msiinfo and msiextract read them.
+derives it; a development build's also from SECONDS, and its name says what it is), an icon
+with every size of the program's, and no Modify or Repair in the installed programs list. It refuses the Windows versions older
+than its program's oldest (the launch conditions, evaluated for a table of systems), and
+removes an installed version inside its transaction (RemoveExistingProducts between
+InstallInitialize and the first file). It installs filedemo.exe (checked as
+tests/win32/check_exe.py and check_imports.py do) and the licence, LICENSE.txt with CR LF line
+ends, into Program Files\\filedemo (the 64-bit Program Files for x64), the folder INSTALLDIR,
+with a Start menu shortcut named TITLE. msitools' msiinfo and msiextract read them.
 """
 import argparse
 import calendar
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -26,6 +31,7 @@ import uuid
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "win32"))
 import check_exe  # noqa: E402
 import check_imports  # noqa: E402
+import icon_file  # noqa: E402
 
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
 # By the package's name: the processor as the tests name it, as Windows Installer names it,
@@ -36,12 +42,61 @@ PACKAGES = {
 }
 ENVIRONMENT = dict(os.environ, TZ="UTC")  # msiinfo shows the dates in local time
 
+# Systems as Windows Installer sees them (VersionNT, ServicePackLevel) and whether each package
+# may install there: XP SP3 and later for the 32-bit one, NT 5.2 (Server 2003, XP x64) and later
+# for the 64-bit one.
+WINDOWS = {
+    "Windows 2000 SP4": ((500, 4), {"win32": False, "win64": False}),
+    "Windows XP SP2": ((501, 2), {"win32": False, "win64": False}),
+    "Windows XP SP3": ((501, 3), {"win32": True, "win64": False}),
+    "Windows Server 2003": ((502, 0), {"win32": True, "win64": True}),
+    "Windows Vista": ((600, 0), {"win32": True, "win64": True}),
+    "Windows 10": ((603, 0), {"win32": True, "win64": True}),
+}
+CONDITION_TOKEN = re.compile(r"\s*(?:(\d+)|([A-Za-z_][A-Za-z0-9_.]*)|(>=|<=|<>|[=<>()]))")
 
-def msiinfo(*arguments):
-    # An exported table's binary fields (the icons) go into files in the current folder.
+
+def evaluate(condition, properties):
+    """A launch condition of comparisons of properties with numbers, NOT, AND, OR and
+    parentheses, for the properties given (any other is unset)."""
+    words = {"OR": "or", "AND": "and", "NOT": "not"}
+    operators = {"=": "==", "<>": "!="}
+    python = []
+    position = 0
+    while position < len(condition.rstrip()):
+        token = CONDITION_TOKEN.match(condition, position)
+        if not token:
+            raise ValueError(f"cannot read the condition {condition!r} at {position}")
+        number, name, operator = token.groups()
+        if number:
+            python.append(number)
+        elif name:
+            python.append(words.get(name) or repr(properties.get(name, 0)))
+        else:
+            python.append(operators.get(operator, operator))
+        position = token.end()
+    return bool(eval(" ".join(python), {"__builtins__": {}}))  # noqa: S307 (only our tokens)
+
+
+def msiinfo(*arguments, folder=None):
+    """msiinfo's output. An exported table's binary fields (the icons) go into files in the
+    folder, if given."""
+    with tempfile.TemporaryDirectory() as temporary:
+        return subprocess.run(["msiinfo", *arguments], cwd=folder or temporary,
+                              env=ENVIRONMENT, capture_output=True, text=True, check=True).stdout
+
+
+def icon_problems(path, name):
+    """The icon of the product and its shortcut: every size, as in the program."""
     with tempfile.TemporaryDirectory() as folder:
-        return subprocess.run(["msiinfo", *arguments], cwd=folder, env=ENVIRONMENT,
-                              capture_output=True, text=True, check=True).stdout
+        msiinfo("export", str(path), "Icon", folder=folder)
+        icon = pathlib.Path(folder) / "Icon" / f"Icon.{name}"
+        if not icon.is_file():
+            yield f"the icon {name} is not in the Icon table"
+            return
+        images = icon_file.ico_images(icon.read_bytes())
+        yield from (f"the icon {name}: {problem}"
+                    for problem in icon_file.image_problems(images, check_exe.ICON_SIZES))
 
 
 def summary(path):
@@ -58,7 +113,32 @@ def table(path, name):
     return [line.split("\t") for line in lines]
 
 
-def package_problems(path, suffix, version, epoch, upgrade_code, publisher, title):
+def launch_problems(path, suffix):
+    conditions = table(path, "LaunchCondition")
+    for system, ((version_nt, service_pack), installs) in WINDOWS.items():
+        properties = {"VersionNT": version_nt, "ServicePackLevel": service_pack}
+        refusals = [message for condition, message in conditions
+                    if not evaluate(condition, properties)]
+        if installs[suffix] and refusals:
+            yield f"refuses {system}: {refusals}"
+        elif not installs[suffix] and not any("needs a newer Windows" in m for m in refusals):
+            yield f"installs on {system}, or refuses it without saying that it is too old"
+    # An installed product can be removed on any system.
+    for condition, message in conditions:
+        if "Windows" in message and not evaluate(condition, {"Installed": 1, "VersionNT": 400}):
+            yield f"the condition {condition!r} keeps an installed product from its removal"
+
+
+def upgrade_problems(path):
+    sequence = {row[0]: int(row[2]) for row in table(path, "InstallExecuteSequence")}
+    removal = sequence.get("RemoveExistingProducts")
+    if removal is None or not (sequence["InstallInitialize"] < removal < sequence["InstallFiles"]):
+        yield (f"RemoveExistingProducts at {removal}: not inside the installation's transaction "
+               f"(InstallInitialize {sequence.get('InstallInitialize')}) before the files "
+               f"(InstallFiles {sequence.get('InstallFiles')})")
+
+
+def package_problems(path, suffix, version, epoch, upgrade_code, publisher, title, development):
     machine, arch, template, program_files = PACKAGES[suffix]
     info = summary(path)
     if info.get("Template") != f"{template};1033":
@@ -81,9 +161,10 @@ def package_problems(path, suffix, version, epoch, upgrade_code, publisher, titl
             yield f"{date}: {info.get(date)!r}, expected the time {epoch}"
 
     properties = dict(row[:2] for row in table(path, "Property"))
-    product_code = uuid.uuid5(uuid.UUID(upgrade_code), f"product {arch} {version}")
+    product = f"product {arch} {version}" + (f" development {epoch}" if development else "")
+    product_code = uuid.uuid5(uuid.UUID(upgrade_code), product)
     expected = {
-        "ProductName": "filedemo",
+        "ProductName": "filedemo (development build)" if development else "filedemo",
         "ProductVersion": version,
         "Manufacturer": publisher,
         "UpgradeCode": "{" + upgrade_code.upper() + "}",
@@ -98,9 +179,14 @@ def package_problems(path, suffix, version, epoch, upgrade_code, publisher, titl
     icons = [row[0] for row in table(path, "Icon")]
     if properties.get("ARPPRODUCTICON") not in icons:
         yield f"the product's icon {properties.get('ARPPRODUCTICON')!r} is not among {icons}"
+    else:
+        yield from icon_problems(path, properties["ARPPRODUCTICON"])
+
+    yield from launch_problems(path, suffix)
+    yield from upgrade_problems(path)
 
     directories = {row[0]: row for row in table(path, "Directory")}
-    folder = directories.get("INSTALLFOLDER", [])
+    folder = directories.get("INSTALLDIR", [])
     if folder[1:3] != [program_files, "filedemo"]:
         yield f"installs into {folder[1:3]}, expected [{program_files!r}, 'filedemo']"
     shortcuts = [(row[1], row[2]) for row in table(path, "Shortcut")]
@@ -123,7 +209,7 @@ def package_problems(path, suffix, version, epoch, upgrade_code, publisher, titl
                                                                                      b"\r\n"):
             yield "LICENSE.txt is not the licence with CR LF line ends"
         exe = installed / "filedemo.exe"
-        yield from check_exe.problems(str(exe), machine, version)
+        yield from check_exe.problems(str(exe), machine, version, development)
         yield from check_imports.problems(str(exe), machine)
 
 
@@ -134,6 +220,8 @@ def main():
     parser.add_argument("--upgrade-code", required=True)
     parser.add_argument("--publisher", required=True)
     parser.add_argument("--title", required=True)
+    parser.add_argument("--development", action="store_true",
+                        help="the packages are a development build's, not a release's")
     parser.add_argument("dist", type=pathlib.Path)
     arguments = parser.parse_args()
     found = []
@@ -144,7 +232,7 @@ def main():
             continue
         found += [f"{path}: {problem}" for problem in package_problems(
             path, suffix, arguments.version, arguments.epoch, arguments.upgrade_code,
-            arguments.publisher, arguments.title)]
+            arguments.publisher, arguments.title, arguments.development)]
     for problem in found:
         print(problem, file=sys.stderr)
     if not found:

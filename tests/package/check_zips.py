@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the Windows zips: filedemo-VERSION-win32.zip and -win64.zip in DIST.
 
-Usage: check_zips.py --version VERSION DIST
+Usage: check_zips.py --version VERSION [--development] DIST
 
 Each holds, in a folder of its own name, filedemo.exe for its processor (checked as
 tests/win32/check_exe.py does, with the version, and tests/win32/check_imports.py),
@@ -24,7 +24,7 @@ ZIPS = {"win32": "x86", "win64": "x86_64"}
 OLDEST_WINDOWS = {"x86": "Windows XP SP3", "x86_64": "Windows Server 2003"}
 
 
-def zip_problems(path, folder, machine, version):
+def zip_problems(path, folder, machine, version, development):
     with zipfile.ZipFile(path) as archive:
         members = archive.infolist()
         names = [member.filename for member in members]
@@ -49,13 +49,15 @@ def zip_problems(path, folder, machine, version):
             yield f"README.txt does not name the installer {folder}.msi"
         with tempfile.TemporaryDirectory() as temporary:
             exe = archive.extract(f"{folder}/filedemo.exe", temporary)
-            yield from check_exe.problems(exe, machine, version)
+            yield from check_exe.problems(exe, machine, version, development)
             yield from check_imports.problems(exe, machine)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--version", required=True)
+    parser.add_argument("--development", action="store_true",
+                        help="the programs are a development build's, not a release's")
     parser.add_argument("dist", type=pathlib.Path)
     arguments = parser.parse_args()
     found = []
@@ -66,7 +68,8 @@ def main():
             found.append(f"{path}: missing (make package writes it)")
             continue
         found += [f"{path}: {problem}"
-                  for problem in zip_problems(path, folder, machine, arguments.version)]
+                  for problem in zip_problems(path, folder, machine, arguments.version,
+                                                arguments.development)]
     for problem in found:
         print(problem, file=sys.stderr)
     if not found:

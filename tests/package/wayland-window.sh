@@ -40,7 +40,9 @@ fail() {
 mkdir -m 700 "$work/runtime"
 mkdir "$work/home" "$work/config"
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/config
-unset DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME
+# No desktop of the caller's: Qt's own look, as on the virtual X displays.
+unset DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP \
+    DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
 socket=filedemo-test
 
 weston --backend=headless-backend.so --use-pixman --socket=$socket --width=800 --height=600 \
@@ -64,12 +66,11 @@ titles=$(grep -o 'xdg_toplevel@[0-9]*\.set_title("[^"]*")' "$work/client.log" ||
 app_ids=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/client.log" || true)
 title=$(tail -n 1 <<<"$titles" | sed 's/.*set_title("\(.*\)")/\1/')
 [ "$title" = "$caption" ] || fail "the toplevel's title is not \"$caption\": ${titles:-none set}"
-# The menu names the program by the desktop entry's generic name: the window it opens says
-# the same.
+# The menu names the program by the desktop entry's name: the window it opens says the same.
 entry=$(dirname "$program")/../share/applications/$application_id.desktop
-generic_name=$(sed -n 's/^GenericName=//p' "$entry")
-[ "$generic_name" = "$title" ] ||
-    fail "the desktop entry's GenericName \"$generic_name\" is not the window's title \"$title\""
+name=$(sed -n 's/^Name=//p' "$entry")
+[ "$name" = "$title" ] ||
+    fail "the desktop entry's Name \"$name\" is not the window's title \"$title\""
 [ "$(tail -n 1 <<<"$app_ids" | sed 's/.*set_app_id("\(.*\)")/\1/')" = "$application_id" ] ||
     fail "the toplevel's application ID is not \"$application_id\": ${app_ids:-none set}"
 

@@ -1,5 +1,5 @@
 // The Qt tests' main: one QApplication for the run, on the offscreen platform unless the
-// environment names another, with Qt's own dialogs, a private home, config and runtime
+// environment names another, with Qt's own look and dialogs, a private home, config and runtime
 // folder, and the locale that TESTS_LOCALE names (C.UTF-8 when it is empty).
 #include <QApplication>
 #include <QByteArray>
@@ -64,7 +64,13 @@ int main(int argc, char** argv) {
         const QByteArray locale = qgetenv("TESTS_LOCALE");
         qputenv("LC_ALL", locale.isEmpty() ? QByteArrayLiteral("C.UTF-8") : locale);
         qunsetenv("LANGUAGE");
-        // A desktop's own file dialog could not be driven from here.
+        // Qt's own look and file dialogs, whatever desktop the developer runs the tests on: a
+        // desktop's own file dialog could not be driven from here.
+        for (const char* name :
+             {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+              "GNOME_DESKTOP_SESSION_ID", "KDE_FULL_SESSION", "QT_QPA_PLATFORMTHEME"}) {
+            qunsetenv(name);
+        }
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         const QApplication application(argc, argv);
         return RUN_ALL_TESTS();

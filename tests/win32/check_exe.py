@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Checks a Windows build of filedemo from Linux by reading its PE headers and resources.
 
-Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] filedemo.exe
+Usage: check_exe.py --machine {x86,x86_64} [--version VERSION] [--development]
+                    [--icon MAINICON.ico] filedemo.exe
 
 It must be a GUI program for that processor, stripped and without a link time stamp, marked
 for the oldest Windows it runs on (its OS and subsystem versions: NT 5.1 for x86, NT 5.2 for
 x86_64), hardened (NX, ASLR with its relocations; large-address aware on x86, high-entropy
 ASLR on x86_64), with the application manifest as resource 1 of type RT_MANIFEST (common
 controls 6.0.0.0, asInvoker, aware of each monitor's resolution (per-monitor v2, falling back
-to per-monitor and, before Windows 8.1, to the system's), and every system that the
-manifest's compatibility section knows, Windows Vista to Windows 10/11, listed as supported),
-the icon MAINICON, the binary form description TFORM1 as RCDATA beginning with its signature
-TPF0, and a version resource that names the product, describes the file, carries the
-licence's copyright line and gives one version (VERSION, when given) in numbers and in words.
+to per-monitor and, before Windows 8.1, to the system's), aware of long paths, and every system
+that the manifest's compatibility section knows, Windows Vista to Windows 10/11, listed as
+supported), the icon MAINICON at every size that Windows shows it (16, 20, 24, 32, 40, 48, 64
+and 256, checked as icon_file.py does; the same images as MAINICON.ico, when given), the binary
+form description TFORM1 as RCDATA beginning with its signature TPF0, and a version resource that
+names the product, describes the file, carries the licence's copyright line and gives one
+version (VERSION, when given) in numbers and in words, marked as a pre-release exactly for a
+development build.
 """
 import argparse
 import pathlib
@@ -21,10 +25,12 @@ import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
+import icon_file
 from pe_file import BASE_RELOCATION_DIRECTORY, PeFile
 
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
 VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
+VS_FF_PRERELEASE = 0x2
 LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
 EXPECTED_STRINGS = {
     "ProductName": "filedemo",
@@ -32,6 +38,9 @@ EXPECTED_STRINGS = {
     "OriginalFilename": "filedemo.exe",
 }
 GUI_SUBSYSTEM = 2
+# The small icon at 100 to 150 %, the large one at 100 to 200 %, and the Start menu's and
+# Explorer's largest.
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 
 # Hardening: data is not executable (NX), the program loads at a random address (ASLR, which
 # needs its relocations); the 32-bit program may use 4 GB on a 64-bit system (the memo has no
@@ -67,6 +76,10 @@ DPI_SETTINGS = {
     f"{WINDOWS_SETTINGS_2005}dpiAware": "true/pm",
     f"{WINDOWS_SETTINGS_2016}dpiAwareness": "PerMonitorV2, PerMonitor",
 }
+# Windows 10 1607 and later hand paths past MAX_PATH to a program that says it takes them.
+PATH_SETTINGS = {
+    f"{WINDOWS_SETTINGS_2016}longPathAware": "true",
+}
 SUPPORTED_OS = {
     "e2011457-1546-43c5-a5fe-008deee3d3f0": "Windows Vista",
     "35138b9a-5d96-4fbd-8e2d-a2440225f93a": "Windows 7",
@@ -100,11 +113,13 @@ def version_blocks(data, offset, end):
 
 
 def version_info(data):
-    """The fixed file and product versions as tuples of four, and {name: text}."""
+    """The fixed file and product versions as tuples of four, the file flags, and
+    {name: text}."""
     key, fixed, (start, end) = next(version_blocks(data, 0, len(data)), (None, b"", (0, 0)))
     if key != "VS_VERSION_INFO" or len(fixed) < 52:
         raise ValueError("no VS_VERSION_INFO block with a fixed file information")
-    signature, _, file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<6I", fixed)
+    signature, _, file_ms, file_ls, product_ms, product_ls, mask, flags = struct.unpack_from(
+        "<8I", fixed)
     if signature != VS_FIXEDFILEINFO_SIGNATURE:
         raise ValueError(f"fixed file information signature 0x{signature:x}")
 
@@ -117,7 +132,7 @@ def version_info(data):
             for _, _, (table_start, table_end) in version_blocks(data, info_start, info_end):
                 for name, text, _ in version_blocks(data, table_start, table_end):
                     strings[name] = text
-    return four(file_ms, file_ls), four(product_ms, product_ls), strings
+    return four(file_ms, file_ls), four(product_ms, product_ls), flags & mask, strings
 
 
 def four_numbers(version):
@@ -125,9 +140,9 @@ def four_numbers(version):
     return tuple(numbers + [0] * (4 - len(numbers)))
 
 
-def version_problems(data, expected_version):
+def version_problems(data, expected_version, development):
     try:
-        file_version, product_version, strings = version_info(data)
+        file_version, product_version, flags, strings = version_info(data)
     except (ValueError, struct.error) as error:
         yield f"the version resource cannot be read: {error}"
         return
@@ -143,6 +158,9 @@ def version_problems(data, expected_version):
             yield f"version resource: {name} {text!r} differs from {numbers}"
         elif expected_version is not None and text != expected_version:
             yield f"version resource: {name} is {text!r}, expected {expected_version!r}"
+    if bool(flags & VS_FF_PRERELEASE) != development:
+        yield (f"version resource: the file flags 0x{flags:x} "
+               f"{'lack' if development else 'have'} the pre-release flag of a development build")
 
 
 def manifest_problems(manifest):
@@ -159,7 +177,7 @@ def manifest_problems(manifest):
     levels = [level.get("level") for level in assembly.iter(f"{ASM_V3}requestedExecutionLevel")]
     if levels != ["asInvoker"]:
         yield f"the manifest's execution level is {levels}, expected asInvoker"
-    for setting, expected in DPI_SETTINGS.items():
+    for setting, expected in {**DPI_SETTINGS, **PATH_SETTINGS}.items():
         values = [value.text.strip() for value in assembly.findall(
             f"{ASM_V3}application/{ASM_V3}windowsSettings/{setting}")]
         if values != [expected]:
@@ -186,7 +204,24 @@ def header_problems(pe, expected):
         yield "no base relocations: the system cannot move the program (ASLR)"
 
 
-def problems(path, machine, expected_version=None):
+def icon_problems(resources, ico_path):
+    group = resources.get((RT_GROUP_ICON, "MAINICON"))
+    if group is None:
+        yield "no icon MAINICON"
+        return
+    icons = {name: data for (kind, name), data in resources.items() if kind == RT_ICON}
+    images = icon_file.resource_images(group, icons)
+    yield from (f"MAINICON: {problem}" for problem in icon_file.image_problems(images, ICON_SIZES))
+    if ico_path is not None:
+        with open(ico_path, "rb") as file:
+            ico = icon_file.ico_images(file.read())
+        yield from (f"{ico_path}: {problem}" for problem in icon_file.image_problems(ico,
+                                                                                     ICON_SIZES))
+        if images != ico:
+            yield f"MAINICON's images are not those of {ico_path}"
+
+
+def problems(path, machine, expected_version=None, development=False, ico_path=None):
     with open(path, "rb") as file:
         pe = PeFile(file.read())
     expected = MACHINES[machine]
@@ -201,22 +236,24 @@ def problems(path, machine, expected_version=None):
         yield f"link time stamp 0x{pe.time_stamp:x}: two links of the same code would differ"
     resources = pe.resources()
     yield from manifest_problems(resources.get((RT_MANIFEST, 1), b""))
-    if (RT_GROUP_ICON, "MAINICON") not in resources:
-        yield "no icon MAINICON"
-    if not any(kind == RT_ICON for kind, _ in resources):
-        yield "no icon images"
+    yield from icon_problems(resources, ico_path)
     if not resources.get((RT_RCDATA, "TFORM1"), b"").startswith(b"TPF0"):
         yield "no RCDATA TFORM1 beginning with TPF0"
-    yield from version_problems(resources.get((RT_VERSION, 1), b""), expected_version)
+    yield from version_problems(resources.get((RT_VERSION, 1), b""), expected_version,
+                                development)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
     parser.add_argument("--version", help="the version that the version resource must give")
+    parser.add_argument("--development", action="store_true",
+                        help="the program is a development build's, not a release's")
+    parser.add_argument("--icon", help="the .ico whose images the icon resource must hold")
     parser.add_argument("exe")
     arguments = parser.parse_args()
-    found = list(problems(arguments.exe, arguments.machine, arguments.version))
+    found = list(problems(arguments.exe, arguments.machine, arguments.version,
+                          arguments.development, arguments.icon))
     for problem in found:
         print(f"{arguments.exe}: {problem}", file=sys.stderr)
     if not found:

@@ -4,13 +4,16 @@
 //  [x] No display at start-up: one line on stderr and exit code 1, not Qt's abort. A display
 //      lost while running: the same, not a crash in Qt's teardown.
 //  [x] Qt's own texts (dialogs, questions, standard buttons) in the user's language.
-//  [x] No settings: the file dialogs' history, last folder and view are kept nowhere.
+//  [x] No settings: Qt's file dialogs keep their history, last folder and view nowhere. A
+//      desktop's own dialog keeps its own (GTK's: in dconf, and its recently used files); it
+//      prints no warnings when there is no session bus to keep them.
 //  [x] A failed write is an error, not a signal that ends the program.
 //  [x] Forms: top-level QWidget, caption, client size, colour, font (pixel size; Qt scales
 //      it to the screen), measured text height, program icon, tab order, show and close.
 //  [x] Buttons: QPushButton; mouse, Space and Return click it.
 //  [x] Memos: QPlainTextEdit, word wrap, scroll bar policy, lines read back from the widget.
-//  [x] Open and save dialogs: QFileDialog (Qt's own, or the desktop's when allowed).
+//  [x] Open and save dialogs: QFileDialog, Qt's own or the desktop's (GTK's, the portal's),
+//      with the same rules: patterns, the default extension, the replace question, the folder.
 //  [x] Error box: QMessageBox, critical icon, one OK button.
 //  [x] A close request while a dialog or box is up is ignored (Qt drops it for a window
 //      that a modal dialog blocks).
@@ -20,6 +23,7 @@
 //  [x] The program carries its desktop entry's name; screen readers see forms as frames.
 //  [ ] Menus, other controls, forms other than the main one running a loop of their own.
 #include "ApplicationStart.h"
+#include "DesktopDialogSettings.h"
 #include "QtButtonPeer.h"
 #include "QtDesktopIntegration.h"
 #include "QtFormPeer.h"
@@ -90,6 +94,7 @@ void InitializePlatform() {
     SurviveFailedWrites();
     qt::SetDesktopFileName();
     if (QCoreApplication::instance() == nullptr) {
+        qt::KeepDesktopDialogSettingsQuiet();
         Platform& platform = ThePlatform();
         if (platform.programName.empty()) {
             platform.programName = ExecutablePath().ToUtf8();

@@ -1,4 +1,8 @@
-// ExecuteFileDialog: the open and save dialogs, a modal QFileDialog owned by the form's window.
+// ExecuteFileDialog: the open and save dialogs, a modal QFileDialog owned by the form's window:
+// Qt's own, or the desktop's when Qt shows that instead (DesktopFileDialog.cpp).
+#include "DesktopFileDialog.h"
+#include "FileDialogQuestions.h"
+#include "FileDialogRules.h"
 #include "QtText.h"
 #include "UnshowableFileNames.h"
 #include "components/Exception.h"
@@ -11,49 +15,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QStringList>
+
+#include <memory>
 
 namespace components::backend {
 
 namespace {
 
-// {Text, [*.txt]} → "Text (*.txt)", the form QFileDialog's name filters take. A type without
-// patterns lists every file.
-QStringList NameFilters(const std::vector<FileType>& fileTypes) {
-    QStringList filters;
-    for (const FileType& type : fileTypes) {
-        QStringList patterns;
-        for (const UnicodeString& pattern : type.patterns) {
-            patterns << qt::ToQString(pattern);
-        }
-        if (patterns.isEmpty()) {
-            patterns << QStringLiteral("*");
-        }
-        filters << qt::ToQString(type.description) + QStringLiteral(" (") +
-                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    return filters;
-}
-
-// A name with * or ? in it is a pattern, never a file's name.
-bool IsPattern(const QString& name) {
-    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
-
-// The patterns of a name filter: "Text (*.txt *.text)" gives *.txt and *.text.
-QStringList PatternsOf(const QString& nameFilter) {
-    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
-    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
-    const QString patterns =
-        open >= 0 && close > open ? nameFilter.mid(open + 1, close - open - 1) : nameFilter;
-    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
 // Qt's own file dialog, with the rules that make it choose exactly the file the user named:
 // - Confirming a name that is a pattern, such as the "*.txt" the name field starts with, lists
 //   the files that match it and keeps the dialog open, as the desktops' dialogs do. The
-//   pattern is never chosen as a file.
+//   pattern is never chosen as a file, and gets no default extension: "*" lists every file.
 // - Qt reads a typed name with a double quote as a list of quoted names ("a" "b") and would
 //   choose one of those; this dialog chooses one file, so a quote is part of its name.
 // - A file name that is not valid UTF-8 is listed with replacement characters, and that text
@@ -62,8 +35,24 @@ class FileDialog final : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
-    // The file chosen, once the dialog has been accepted.
-    [[nodiscard]] QString ChosenFile() const {
+    // Qt decides as it makes the dialog whether the desktop's own dialog stands in for it, and
+    // then makes none of its widgets. This class is shown only as Qt's own.
+    [[nodiscard]] bool IsQtsOwn() const { return NameField() != nullptr; }
+
+    // The file chosen, or nothing when the user cancelled.
+    std::optional<QString> Choose(const FileDialogRequest& request) {
+        qt::SetUpFileDialog(*this, request);
+        if (!request.fileTypes.empty()) {
+            setNameFilters(qt::NameFilters(request.fileTypes, qt::FileTypeNames::QtsOwn));
+        }
+        setDefaultSuffix(qt::ToQString(request.defaultExtension));
+        if (!request.fileName.IsEmpty()) {
+            // A full path also opens its folder, so the dialog offers the last name again.
+            selectFile(qt::ToQString(request.fileName));
+        }
+        if (exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
         if (!typedChoice_.isEmpty()) {
             return typedChoice_;
         }
@@ -73,44 +62,40 @@ public:
 
 protected:
     void accept() override {
-        auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (nameField == nullptr) {
-            // A desktop's own dialog, when one stands in, has its own rules and no widgets here.
-            QFileDialog::accept();
-            return;
-        }
-        const bool typedWithQuote = nameField->text().contains(QLatin1Char('"'));
-        const QString name = typedWithQuote ? TypedPath(nameField->text()) : ChosenFile();
-        const QFileInfo file(name);
-        if (IsPattern(file.fileName())) {
-            if (file.dir() != directory() && file.dir().exists()) {
-                setDirectory(file.dir()); // a pattern typed with a folder lists that folder
+        QLineEdit& nameField = *NameField();
+        const QString typedText = nameField.text();
+        const bool typedWithQuote = typedText.contains(QLatin1Char('"'));
+        const QFileInfo typed(TypedPath(typedText));
+        // Qt's own reading of the name, with the default extension, unless it would misread it.
+        const QString name = typedWithQuote
+                                 ? qt::WithDefaultExtension(typed.filePath(), defaultSuffix())
+                                 : selectedFiles().value(0);
+        if (!typedText.isEmpty() && qt::IsPattern(typed.fileName())) {
+            if (typed.dir() != directory() && typed.dir().exists()) {
+                setDirectory(typed.dir()); // a pattern typed with a folder lists that folder
             }
-            ListOnly(file.fileName());
+            ListOnly(typed.fileName());
         } else if (qt::NamesAFileQtCannotShow(name)) {
-            RefuseUnshowableName(file.fileName());
+            qt::RefuseUnshowableName(this, windowTitle(), QFileInfo(name).fileName());
         } else if (typedWithQuote) {
-            AcceptTypedPath(name, *nameField);
+            AcceptTypedPath(name, nameField);
         } else {
             QFileDialog::accept();
         }
     }
 
 private:
-    // The typed name as a path, the way Qt completes an unquoted one: from the folder shown,
-    // with the home folder for a leading "~", and the default extension for a name without
-    // any.
+    [[nodiscard]] QLineEdit* NameField() const {
+        return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    }
+
+    // The typed name as a path, the way Qt reads an unquoted one: from the folder shown, with
+    // the home folder for a leading "~".
     [[nodiscard]] QString TypedPath(QString typed) const {
         if (typed == QStringLiteral("~") || typed.startsWith(QStringLiteral("~/"))) {
             typed.replace(0, 1, QDir::homePath());
         }
-        QString path = QDir::cleanPath(directory().absoluteFilePath(typed));
-        const QFileInfo file(path);
-        if (!defaultSuffix().isEmpty() && !file.isDir() &&
-            !file.fileName().contains(QLatin1Char('.'))) {
-            path += QLatin1Char('.') + defaultSuffix();
-        }
-        return path;
+        return QDir::cleanPath(directory().absoluteFilePath(typed));
     }
 
     // What QFileDialog::accept does with one name: a folder is opened, and an existing file
@@ -123,11 +108,7 @@ private:
             return;
         }
         if (acceptMode() == AcceptSave && file.exists() && !testOption(DontConfirmOverwrite) &&
-            QMessageBox::warning(this, windowTitle(),
-                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                     .arg(file.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) != QMessageBox::Yes) {
+            !qt::AgreesToReplace(this, windowTitle(), file.fileName())) {
             return;
         }
         typedChoice_ = path;
@@ -135,18 +116,10 @@ private:
         QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
     }
 
-    void RefuseUnshowableName(const QString& shownName) {
-        QMessageBox::warning(this, windowTitle(),
-                             shownName + QStringLiteral("\nThis file's name is not valid UTF-8 "
-                                                        "text, so it cannot be used here.\n"
-                                                        "Rename the file, or choose another "
-                                                        "name."));
-    }
-
     // Chooses the file type whose patterns hold the pattern, or adds the pattern as a type.
     void ListOnly(const QString& pattern) {
         for (const QString& filter : nameFilters()) {
-            if (PatternsOf(filter).contains(pattern)) {
+            if (qt::PatternsOf(filter).contains(pattern)) {
                 selectNameFilter(filter);
                 return;
             }
@@ -165,37 +138,23 @@ std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request,
     if (const qt::FileDialogAnswerer& answerer = qt::CurrentFileDialogAnswerer()) {
         return answerer(request); // a test or benchmark plays the user: no dialog is shown
     }
-    const bool save = request.purpose == FileDialogRequest::Purpose::Save;
-    // Qt's own dialog unless the desktop provides one and the application allows it.
-    FileDialog dialog(owner != nullptr ? qt::WindowOf(*owner) : nullptr);
-    if (!request.title.IsEmpty()) {
-        dialog.setWindowTitle(qt::ToQString(request.title)); // else Qt's "Open" or "Save As"
+    QWidget* window = owner != nullptr ? qt::WindowOf(*owner) : nullptr;
+    auto dialog = std::make_unique<FileDialog>(window);
+    std::optional<QString> chosen;
+    if (dialog->IsQtsOwn()) {
+        chosen = dialog->Choose(request);
+    } else {
+        dialog.reset(); // the desktop's dialog is made anew each time it is shown
+        chosen = qt::ChooseInDesktopFileDialog(request, window);
     }
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // Opening a name that does not exist yet is allowed unless the options forbid it:
-    // ExistingFile would refuse it.
-    const bool mustExist = !save && request.options.Contains(ofFileMustExist);
-    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite,
-                     !request.options.Contains(ofOverwritePrompt));
-    if (!request.fileTypes.empty()) {
-        dialog.setNameFilters(NameFilters(request.fileTypes));
-    }
-    dialog.setDefaultSuffix(qt::ToQString(request.defaultExtension));
-    if (!request.fileName.IsEmpty()) {
-        // A full path also opens its folder, so the dialog offers the last name again.
-        dialog.selectFile(qt::ToQString(request.fileName));
-    }
-
-    if (dialog.exec() != QDialog::Accepted) {
+    if (!chosen) {
         return std::nullopt;
     }
-    const QString chosen = dialog.ChosenFile();
-    if (chosen.isEmpty()) {
+    if (chosen->isEmpty()) {
         // Confirmed without a file: a failure, which must not pass for a cancel.
         throw Exception("The file dialog was confirmed without a file.");
     }
-    return qt::FromQString(QFileInfo(chosen).absoluteFilePath());
+    return qt::FromQString(QFileInfo(*chosen).absoluteFilePath());
 }
 
 } // namespace components::backend

@@ -24,7 +24,7 @@ namespace {
 // more than the rest of the window's start-up beyond a bare window.
 QIcon ProgramIcon() {
     QIcon icon;
-    for (const char* path : {":/MAINICON.png", ":/MAINICON-16.png"}) {
+    for (const char* path : {":/MAINICON-32.png", ":/MAINICON-16.png"}) {
         QFile file(QString::fromLatin1(path));
         if (!file.open(QIODevice::ReadOnly)) {
             continue;

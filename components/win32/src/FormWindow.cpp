@@ -58,6 +58,11 @@ BOOL CALLBACK SetChildFont(HWND child, LPARAM font) noexcept {
     return TRUE;
 }
 
+bool IsPushButton(HWND control) {
+    const auto code = ::SendMessageW(control, WM_GETDLGCODE, 0, 0);
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
 // The first Show of the process uses the show state its starter asked for (STARTUPINFO).
 int NextShowCommand() {
     static bool firstShow = true;
@@ -222,6 +227,14 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) no
             return 0;
         }
         break;
+    case DM_GETDEFID:
+        // The dialog manager's keys ask for the default push button (Enter presses it, Tab
+        // gives it its look): as in a dialog, the push button that has the focus.
+        if (const HWND focus = ::GetFocus();
+            focus != nullptr && ::GetParent(focus) == window && IsPushButton(focus)) {
+            return MAKELRESULT(::GetDlgCtrlID(focus), DC_HASDEFID);
+        }
+        return 0;
     case WM_CLOSE:
         // A file dialog or a message box of the form is up (it disables its owner): closing
         // now would destroy it under the command that waits for it, which would then go on as

@@ -43,11 +43,14 @@ std::vector<std::wstring_view> Paragraphs(const std::wstring& text) {
     return paragraphs;
 }
 
-// A multi-line EDIT takes every key, Tab too; without it, Tab and Shift+Tab go on to the
-// next control like everywhere else on the form.
-LRESULT CALLBACK PassTabOn(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
-                           DWORD_PTR /*data*/) noexcept {
-    if (message == WM_GETDLGCODE) {
+// The form's keys in the memo. A multi-line EDIT takes every key, Tab too; without it, Tab and
+// Shift+Tab go on to the next control like everywhere else on the form. And the form's
+// message loop makes the EDIT believe that it sits in a dialog, where Escape makes it post
+// WM_CLOSE to its parent: the memo takes no Escape, which has nothing to do in a text either.
+LRESULT CALLBACK FormKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
+                          DWORD_PTR /*data*/) noexcept {
+    switch (message) {
+    case WM_GETDLGCODE: {
         LRESULT code = ::DefSubclassProc(edit, message, wParam, lParam);
         const auto* key = reinterpret_cast<const MSG*>(lParam);
         if (key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_TAB) {
@@ -55,8 +58,17 @@ LRESULT CALLBACK PassTabOn(HWND edit, UINT message, WPARAM wParam, LPARAM lParam
         }
         return code;
     }
-    if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(edit, &PassTabOn, 0);
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        if (wParam == VK_ESCAPE) {
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(edit, &FormKeys, 0);
+        break;
+    default:
+        break;
     }
     return ::DefSubclassProc(edit, message, wParam, lParam);
 }
@@ -71,7 +83,7 @@ MemoWindow::MemoWindow(FormWindow& form)
 void MemoWindow::SetUpEdit() {
     // The default limit (about 30,000 characters) would silently refuse later appends.
     ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
-    ::SetWindowSubclass(Handle(), &PassTabOn, 0, 0);
+    ::SetWindowSubclass(Handle(), &FormKeys, 0, 0);
 }
 
 int MemoWindow::ParagraphCount() const {

@@ -17,7 +17,7 @@ public:
     void SetScrollBars(TScrollStyle scrollBars) override;
 
 private:
-    // Lifts the text limit and lets Tab leave the memo: after every (re)creation.
+    // Lifts the text limit and gives the memo the form's keys: after every (re)creation.
     void SetUpEdit();
 };
 

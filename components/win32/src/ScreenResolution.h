@@ -1,9 +1,10 @@
 // ScreenResolution: the resolution that a window is shown at, and its frame there. Windows
-// 10 (1607) has functions for a window's own resolution, which the program looks up while it
-// runs (it also runs on Windows XP); without them the system's resolution holds for every
-// window.
+// 10 (1607) has functions for a window's own resolution, Windows 8.1 for a monitor's, which
+// the program looks up while it runs (ResolutionFunctions.h); without them the system's
+// resolution holds for every window.
 #pragma once
 
+#include "components/win32/ResolutionFunctions.h"
 #include "components/win32/Win32Api.h"
 
 namespace components::win32 {
@@ -14,7 +15,8 @@ namespace components::win32 {
 // only for newer systems than the program's.
 constexpr UINT WindowResolutionChanged = 0x02E0;
 
-// The resolution of the screen the window is on, in pixels per inch.
+// The resolution of the screen the window is on, in pixels per inch: the window's own, else
+// that of the monitor it is on, else the system's.
 int WindowPixelsPerInch(HWND window);
 
 // The size of the window, of that style, whose client area is width x height: with the frame

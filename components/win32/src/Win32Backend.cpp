@@ -7,11 +7,13 @@
 //  [x] Each monitor's own resolution (Windows 8.1 and later): a form moved to a monitor of
 //      another one (WM_DPICHANGED) takes the suggested place, and its font and layout are
 //      made again as for a form created there; the functions for it are looked up
-//  [x] Button: BUTTON push button; a click (mouse, Space, Enter) raises OnClick
+//  [x] Button: BUTTON push button, the default one while it has the focus; a click (mouse,
+//      Space, Enter) raises OnClick
 //  [x] Memo: multi-line word-wrapping EDIT, no text limit, lines appended in constant time,
 //      logical lines (CR LF) counted and read, vertical/horizontal scroll bars
 //  [x] Focus on the first control at start, Tab order through the dialog manager (Tab also
-//      leaves the memo rather than typing a tab character)
+//      leaves the memo rather than typing a tab character); Escape closes nothing, not even
+//      from the memo (which would, as an EDIT in a dialog)
 //  [x] File dialogs: COM (Vista and later), classic GetOpen/GetSaveFileNameW otherwise (XP,
 //      Server 2003, or where the COM dialogs cannot be created)
 //  [x] Error box: MessageBoxW with the error icon, owned by the main window

@@ -5,6 +5,7 @@
 #include "FileDialogActions.h"
 #include "ProgramWindowFixture.h"
 #include "files/InjectedFaults.h"
+#include "files/SystemCallFaults.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -122,6 +123,71 @@ TEST_F(ProgramWindowTest, SaveWhoseWriteTakesNothingShowsAnErrorAndKeepsTheOldFi
     EXPECT_EQ(seen.text, QStringLiteral("Could not save \"%1\": Input/output error.").arg(path));
     EXPECT_EQ(ReadBytes(File("table.txt")), oldContent);
     EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"table.txt"});
+}
+
+// A Save whose end does not go as planned says what became of the file: the new table in place
+// but perhaps not on the disk (the folder's flush failed); the old table kept, but a new file
+// beside it that the system refused to remove; the table written, but such a file left. Each
+// through faults of the file layer's system calls (tests/files/SystemCallFaults.h), on a file
+// system that cannot make unnamed new files where the new file must have a name to be left.
+TEST_F(ProgramWindowTest, SaveThatEndsBadlySaysWhatBecameOfTheFile) {
+    using files::test::CallFault;
+    struct Case {
+        const char* what;
+        CallFault fault;
+        bool unnamedFiles;
+        // The box, with %1 for the file's path and %2 for the name of the file left beside it.
+        QString box;
+        bool tableSaved;
+    };
+    const Case cases[] = {
+        {"the folder's flush fails after the rename",
+         {.at = 2, .error = EIO, .name = "fsync"},
+         true,
+         QStringLiteral("Could not save \"%1\": Input/output error. The file holds the new "
+                        "table, but it may not be on the disk."),
+         true},
+        {"the rename fails, and the new file cannot be removed",
+         {.at = 1, .error = EIO, .name = "renameat", .refused = {"unlinkat"}, .refusal = EPERM},
+         false,
+         QStringLiteral("Could not save \"%1\": Input/output error. A file \"%2\" beside it "
+                        "could not be removed."),
+         false},
+        {"the new file cannot be given the old one's mode, nor be removed",
+         {.at = 1, .error = EPERM, .name = "fchmod", .refused = {"unlinkat"}, .refusal = EPERM},
+         false,
+         QStringLiteral("Saved \"%1\", but could not remove \"%2\" beside it: Operation not "
+                        "permitted."),
+         true},
+    };
+    const std::string oldContent = "old content\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = ToQString(File("table.txt"));
+        WriteBytes(File("table.txt"), oldContent);
+        SeenErrorBox seen;
+        std::vector<qttest::ShownBox> question;
+        {
+            const files::test::SystemCallFaults faults(c.fault);
+            if (!c.unnamedFiles) {
+                files::test::refuseNewFiles(EOPNOTSUPP, 0);
+            }
+            const ModalWatcher watcher({ChooseFile(path),
+                                        qttest::AnswerBox(question, QMessageBox::Yes),
+                                        ReadErrorBox(seen)});
+            Click(SaveButton());
+            EXPECT_EQ(watcher.Handled(), 3);
+        }
+        std::vector<std::string> beside = Listing(dir_.path());
+        std::erase(beside, "table.txt");
+        const QString left = beside.empty() ? QString() : ToQString(beside.front());
+        EXPECT_EQ(seen.text,
+                  c.box.contains(QStringLiteral("%2")) ? c.box.arg(path, left) : c.box.arg(path));
+        EXPECT_EQ(ReadBytes(File("table.txt")), c.tableSaved ? TableBytes : oldContent);
+        for (const std::string& name : beside) {
+            std::filesystem::remove(File(name.c_str()));
+        }
+    }
 }
 
 // A Save over a symbolic link writes the file it leads to, which keeps its permission bits;

@@ -1,6 +1,6 @@
 // The "*.txt" that each dialog's name field starts with is a pattern: confirming it, or any
 // other name with * or ?, lists the files that match and keeps the dialog open. It is never
-// chosen as a file.
+// chosen as a file, and gets no default extension: "*" lists every file, "R*" README.md.
 #include "CaseName.h"
 #include "EventLoop.h"
 #include "FileDialogActions.h"
@@ -40,6 +40,8 @@ QStringList ListedNames(const QFileDialog& dialog) {
 struct PatternCase {
     const char* name;
     bool save;
+    QString typed;      // the pattern typed after Enter on the one the field starts with
+    QStringList listed; // what it lists
     const char* chosen; // what the user goes on to choose
 };
 
@@ -53,14 +55,15 @@ TEST_P(NamePattern, ListsTheMatchingFilesAndKeepsTheDialogOpen) {
     const PatternCase& c = GetParam();
     WriteBytes(File("table.txt"), TableBytes);
     WriteBytes(File("notes.log"), "not a table");
+    WriteBytes(File("README.md"), "no extension of the program's own");
     const QString folder = ToQString(dir_.path());
 
     QString startedWith;
     QStringList listedFirst;
     QStringList listedAfterEnter;
-    QStringList listedAfterOtherPattern;
+    QStringList listedAfterTyped;
     bool openAfterEnter = false;
-    bool openAfterOtherPattern = false;
+    bool openAfterTyped = false;
     const ModalWatcher watcher({[&](QWidget& modal) {
         auto& dialog = dynamic_cast<QFileDialog&>(modal);
         auto& nameField = *dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -74,11 +77,11 @@ TEST_P(NamePattern, ListsTheMatchingFilesAndKeepsTheDialogOpen) {
         openAfterEnter = dialog.isVisible();
         listedAfterEnter = ListedNames(dialog);
 
-        nameField.setText(QStringLiteral("*.l?g"));
+        nameField.setText(c.typed);
         QTest::keyClick(&nameField, Qt::Key_Return);
-        openAfterOtherPattern = dialog.isVisible();
-        qttest::WaitFor([&] { return ListedNames(dialog).contains(QStringLiteral("notes.log")); });
-        listedAfterOtherPattern = ListedNames(dialog);
+        openAfterTyped = dialog.isVisible();
+        qttest::WaitFor([&] { return ListedNames(dialog) == c.listed; });
+        listedAfterTyped = ListedNames(dialog);
 
         nameField.setText(folder + QLatin1Char('/') + QString::fromLatin1(c.chosen));
         QMetaObject::invokeMethod(&dialog, "accept", Qt::QueuedConnection);
@@ -91,23 +94,38 @@ TEST_P(NamePattern, ListsTheMatchingFilesAndKeepsTheDialogOpen) {
     EXPECT_EQ(listedFirst, QStringList{QStringLiteral("table.txt")});
     EXPECT_TRUE(openAfterEnter);
     EXPECT_EQ(listedAfterEnter, QStringList{QStringLiteral("table.txt")});
-    EXPECT_TRUE(openAfterOtherPattern);
-    EXPECT_EQ(listedAfterOtherPattern, QStringList{QStringLiteral("notes.log")});
+    EXPECT_TRUE(openAfterTyped);
+    EXPECT_EQ(listedAfterTyped, c.listed); // the pattern as typed, with no ".txt" added
 
     // Only the name the user went on to choose was taken; no file named after a pattern.
     const UnicodeString chosen(File(c.chosen).u16string());
     EXPECT_EQ((c.save ? Form1->SaveDialog1 : Form1->OpenDialog1)->FileName, chosen);
     const std::vector<std::string> files =
-        c.save ? std::vector<std::string>{"new.txt", "notes.log", "table.txt"}
-               : std::vector<std::string>{"notes.log", "table.txt"};
+        c.save ? std::vector<std::string>{"README.md", "new.txt", "notes.log", "table.txt"}
+               : std::vector<std::string>{"README.md", "notes.log", "table.txt"};
     EXPECT_EQ(Listing(dir_.path()), files);
     EXPECT_EQ(Form1->Memo1->Lines->Count(), c.save ? 0 : 17);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, NamePattern,
-                         ::testing::Values(PatternCase{"Save", true, "new.txt"},
-                                           PatternCase{"Open", false, "table.txt"}),
-                         qttest::CaseName());
+const QString Log = QStringLiteral("notes.log");
+const QString Readme = QStringLiteral("README.md");
+const QString Table = QStringLiteral("table.txt");
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, NamePattern,
+    ::testing::Values(
+        PatternCase{"SaveQuestionMark", true, QStringLiteral("*.l?g"), {Log}, "new.txt"},
+        PatternCase{"OpenQuestionMark", false, QStringLiteral("*.l?g"), {Log}, "table.txt"},
+        PatternCase{
+            "SaveStarListsEveryFile", true, QStringLiteral("*"), {Readme, Log, Table}, "new.txt"},
+        PatternCase{"OpenStarListsEveryFile",
+                    false,
+                    QStringLiteral("*"),
+                    {Readme, Log, Table},
+                    "table.txt"},
+        PatternCase{"SaveBeginning", true, QStringLiteral("R*"), {Readme}, "new.txt"},
+        PatternCase{"OpenBeginning", false, QStringLiteral("R*"), {Readme}, "table.txt"}),
+    qttest::CaseName());
 
 } // namespace
 } // namespace filedemo::test

@@ -70,6 +70,23 @@ HWND FindDescendant(HWND parent, const wchar_t* className) {
     return nullptr;
 }
 
+void SendKeyboardInput(std::vector<INPUT>& input) {
+    if (::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT)) != input.size()) {
+        Fail("the keyboard's input was refused (error " + std::to_string(::GetLastError()) + ")");
+    }
+}
+
+INPUT KeyInput(WORD virtualKey, WORD character, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = character != 0
+                         ? character
+                         : static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    return input;
+}
+
 std::wstring ExecutablePath() {
     return WindowsPath(FILEDEMO_EXE);
 }
@@ -152,6 +169,24 @@ void PasteAtEnd(HWND edit, const std::wstring& text) {
                               SMTO_NORMAL, SendTimeoutMs, &ignored) == 0) {
         Fail("the edit control does not take the pasted text");
     }
+}
+
+void PressKeys(std::initializer_list<WORD> virtualKeys) {
+    std::vector<INPUT> input;
+    for (const WORD key : virtualKeys) {
+        input.push_back(KeyInput(key, 0, 0));
+        input.push_back(KeyInput(key, 0, KEYEVENTF_KEYUP));
+    }
+    SendKeyboardInput(input);
+}
+
+void TypeOnKeyboard(std::wstring_view text) {
+    std::vector<INPUT> input;
+    for (const wchar_t c : text) {
+        input.push_back(KeyInput(0, static_cast<WORD>(c), KEYEVENTF_UNICODE));
+        input.push_back(KeyInput(0, static_cast<WORD>(c), KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+    }
+    SendKeyboardInput(input);
 }
 
 HWND FindOwnedDialog(HWND owner, const wchar_t* title) {
@@ -295,6 +330,21 @@ FileDemo::~FileDemo() {
 
 bool FileDemo::Running() const {
     return ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+HWND FileDemo::Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return ::GetGUIThreadInfo(process_.dwThreadId, &info) != FALSE ? info.hwndFocus : nullptr;
+}
+
+void FileDemo::Activate() const {
+    if (::GetForegroundWindow() != main_) {
+        ::SetForegroundWindow(main_);
+    }
+    if (!WaitUntil([this] { return ::GetForegroundWindow() == main_; })) {
+        Fail("the main window does not come to the front");
+    }
 }
 
 void FileDemo::WaitUntilIdle() const {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,11 @@ void Click(HWND button);
 void Type(HWND control, std::wstring_view text);
 // Pastes the text at the end of an EDIT control, through the control itself.
 void PasteAtEnd(HWND edit, const std::wstring& text);
+// Presses and releases each key in turn on the keyboard (SendInput), for the window that has
+// the keyboard focus, as a person does; returns once the system has queued them.
+void PressKeys(std::initializer_list<WORD> virtualKeys);
+// Types the characters on the keyboard (SendInput, as Unicode characters).
+void TypeOnKeyboard(std::wstring_view text);
 // The visible dialog (#32770) owned by the window, with that title unless null; null if none.
 HWND FindOwnedDialog(HWND owner, const wchar_t* title = nullptr);
 HWND WaitForOwnedDialog(HWND owner, const wchar_t* title = nullptr);
@@ -95,7 +101,10 @@ public:
     [[nodiscard]] HWND SaveButton() const { return saveButton_; }
     [[nodiscard]] HWND OpenButton() const { return openButton_; }
     [[nodiscard]] HWND Memo() const { return memo_; }
-    [[nodiscard]] DWORD ThreadId() const { return process_.dwThreadId; }
+    // The program's window that has the keyboard focus, or null.
+    [[nodiscard]] HWND Focus() const;
+    // Brings the main window to the front, so that the keyboard's input reaches the program.
+    void Activate() const;
 
     // Returns once the program has handled everything sent before: a click's handler has
     // run to its end, including the dialogs it showed.

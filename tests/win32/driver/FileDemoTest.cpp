@@ -27,16 +27,9 @@ HGDIOBJ FontOf(HWND control) {
     return reinterpret_cast<HGDIOBJ>(font);
 }
 
-HWND FocusOf(const FileDemo& program) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    ::GetGUIThreadInfo(program.ThreadId(), &info);
-    return info.hwndFocus;
-}
-
 // The key arrives as a posted message, which the program's message loop handles.
 void PressTab(const FileDemo& program) {
-    const HWND focus = FocusOf(program);
+    const HWND focus = program.Focus();
     ::PostMessageW(focus, WM_KEYDOWN, VK_TAB, 0);
     ::PostMessageW(focus, WM_KEYUP, VK_TAB, 0);
 }
@@ -60,7 +53,7 @@ class WindowTest : public FileDemoTest {};
 TEST_F(WindowTest, HasTheDesignedFocusOrderAndLayoutAtThisResolution) {
     FileDemo program;
     auto focusReaches = [&program](HWND control) {
-        return WaitUntil([&] { return FocusOf(program) == control; });
+        return WaitUntil([&] { return program.Focus() == control; });
     };
     EXPECT_TRUE(focusReaches(program.SaveButton()));
     PressTab(program);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -105,6 +107,108 @@ TEST_F(FileFaultsTest, SaveThatCannotFinishKeepsTheOldFile) {
     }
     EXPECT_EQ(names, std::vector<std::filesystem::path>{L"table.txt"});
     EXPECT_EQ(program.Close(), 0U);
+}
+
+// Clicks Save, names the file and answers Yes to replacing it: the text of the error box that
+// follows, or empty if none does.
+std::wstring SaveReplacing(FileDemo& program, const std::wstring& name) {
+    const HWND dialog = program.StartSave(name);
+    WaitUntil([&] {
+        if (const HWND question = FindOwnedDialog(dialog); question != nullptr) {
+            Click(::GetDlgItem(question, IDYES));
+            WaitUntilGone(question);
+        }
+        return ::IsWindow(dialog) == FALSE;
+    });
+    // Returns once the Save is over, or shows its box: the program's thread is then in the
+    // box's own message loop.
+    program.WaitUntilIdle();
+    const HWND error = FindOwnedDialog(program.Main(), L"filedemo");
+    if (error == nullptr) {
+        return {};
+    }
+    std::wstring text = MessageBoxText(error);
+    ::PostMessageW(error, WM_COMMAND, IDOK, 0);
+    WaitUntilGone(error);
+    program.WaitUntilIdle();
+    return text;
+}
+
+std::vector<std::filesystem::path> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename());
+    }
+    return names;
+}
+
+// Another program (a virus scanner, say) opens each new file of a Save as soon as it sees it,
+// without letting it be deleted, holds it a moment and closes it again, over and over. Run by
+// the build with that program (FILEDEMO_NEW_FILE_HOLDER): each of twenty Saves leaves the old
+// table under the name or the new one, its box says which, and nothing is left beside it. The
+// Save keeps that program out of its files nearly always, so what shows that it was there is
+// how often it tried.
+TEST_F(FileFaultsTest, ProgramThatKeepsOpeningTheNewFileCostsNoTable) {
+    const char* holderProgram = std::getenv("FILEDEMO_NEW_FILE_HOLDER");
+    if (holderProgram == nullptr) {
+        GTEST_SKIP() << "runs only with the program that holds new files";
+    }
+    const std::wstring stopName =
+        L"filedemo-new-file-holder-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
+    ASSERT_NE(stop, nullptr);
+    std::wstring commandLine = L"holder " + folder_.Path().wstring() + L" " + stopName;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION holder{};
+    ASSERT_NE(::CreateProcessW(WindowsPath(holderProgram).c_str(), commandLine.data(), nullptr,
+                               nullptr, FALSE, 0, nullptr, nullptr, &startup, &holder),
+              FALSE);
+
+    constexpr int Saves = 20;
+    int done = 0;
+    {
+        FileDemo program;
+        for (int save = 1; save <= Saves; ++save) {
+            SCOPED_TRACE("Save " + std::to_string(save));
+            WriteFileBytes(table_, "old contents");
+            const std::wstring box = SaveReplacing(program, table_.wstring());
+            const std::string bytes = ReadFileBytes(table_);
+            if (box.empty()) {
+                ++done;
+                EXPECT_EQ(bytes, filedemo::test::TableBytes);
+            } else {
+                std::cout << "Save " << save << ": " << Narrow(box) << '\n';
+                EXPECT_EQ(bytes, "old contents") << Narrow(box);
+                EXPECT_TRUE(box.starts_with(L"Could not save \"" + table_.wstring() + L"\": "))
+                    << Narrow(box);
+            }
+            // A file that the other program still holds goes when it lets go.
+            const bool nothingBeside = WaitUntil([&] {
+                return NamesIn(folder_.Path()) == std::vector<std::filesystem::path>{L"table.txt"};
+            });
+            if (!nothingBeside) {
+                std::string names;
+                for (const auto& name : NamesIn(folder_.Path())) {
+                    names += Narrow(name.wstring()) + " ";
+                }
+                ADD_FAILURE() << "left in the folder: " << names << "; the box: " << Narrow(box);
+                break;
+            }
+        }
+        EXPECT_EQ(program.Close(), 0U);
+    }
+    ::SetEvent(stop);
+    ::WaitForSingleObject(holder.hProcess, INFINITE);
+    DWORD tried = 0;
+    ::GetExitCodeProcess(holder.hProcess, &tried);
+    ::CloseHandle(holder.hProcess);
+    ::CloseHandle(holder.hThread);
+    ::CloseHandle(stop);
+    std::cout << Saves << " Saves: " << done << " done, " << Saves - done
+              << " failed and kept the old table; the other program tried to open a new file "
+              << tried << " times\n";
+    EXPECT_GT(tried, 0U) << "the other program never met a file of a Save";
 }
 
 } // namespace

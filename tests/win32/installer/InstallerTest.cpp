@@ -1,7 +1,8 @@
 // The Windows installer as an administrator uses it, silently (msiexec /qn): what it puts
-// where, the installed program at work, a newer version over it, and an uninstall that leaves
-// nothing behind. The build makes the package (as `make package` does) and one of the next
-// version from the same files.
+// where (also in another folder), the installed program at work, a newer version over it (also
+// one that fails), a Windows too old, and an uninstall that leaves nothing behind. The build
+// makes the package (as `make package` does), one of the next version from the same files, and
+// one of the version after, whose installation fails at its end.
 #include "Driver.h"
 #include "MemoText.h"
 
@@ -10,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -30,17 +32,27 @@ const Package Installed{WindowsPath(FILEDEMO_INSTALLER), FILEDEMO_VERSION_TEXT,
                         FILEDEMO_PRODUCT_CODE};
 const Package Newer{WindowsPath(FILEDEMO_NEWER_INSTALLER), FILEDEMO_NEWER_VERSION_TEXT,
                     FILEDEMO_NEWER_PRODUCT_CODE};
+const Package Failing{WindowsPath(FILEDEMO_FAILING_INSTALLER), FILEDEMO_FAILING_VERSION_TEXT,
+                      FILEDEMO_FAILING_PRODUCT_CODE};
 
 constexpr const wchar_t* UninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// Where the package keeps the folder it installed into, for the next version.
+constexpr const wchar_t* ProductKey = L"Software\\filedemo";
 // Where a package of this build's processor goes: 64-bit Windows keeps the 32-bit programs in
 // Program Files (x86) and their entries in the 32-bit view of the registry. (This test program
 // has the package's processor, and a 32-bit one sees that view unless told otherwise.)
+// The oldest Windows that the package's program runs on, and the one before, as Wine names them:
+// XP (5.1, SP3 under Wine) for the 32-bit one, Server 2003 (5.2) for the 64-bit one.
 #ifdef _WIN64
 constexpr REGSAM RegistryView = KEY_WOW64_64KEY;
 constexpr int ProgramFilesFolder = CSIDL_PROGRAM_FILES;
+constexpr const wchar_t* OldestWindows = L"win2003";
+constexpr const wchar_t* TooOldWindows = L"winxp";
 #else
 constexpr REGSAM RegistryView = KEY_WOW64_32KEY;
 constexpr int ProgramFilesFolder = CSIDL_PROGRAM_FILESX86;
+constexpr const wchar_t* OldestWindows = L"winxp";
+constexpr const wchar_t* TooOldWindows = L"win2k";
 #endif
 
 std::filesystem::path KnownFolder(int folder) {
@@ -76,8 +88,10 @@ DWORD Msiexec(const std::wstring& arguments) {
     return exitCode;
 }
 
-DWORD Install(const Package& package) {
-    return Msiexec(L"/i \"" + package.path + L"\"");
+// With the properties, each NAME=value (the value quoted), if any.
+DWORD Install(const Package& package, const std::wstring& properties = {}) {
+    return Msiexec(L"/i \"" + package.path + L"\"" +
+                   (properties.empty() ? L"" : L" " + properties));
 }
 
 DWORD Uninstall(const Package& package) {
@@ -127,7 +141,7 @@ std::map<std::wstring, Entry> FiledemoEntries() {
         if (::RegOpenKeyExW(uninstall, name, 0, KEY_READ | RegistryView, &key) == ERROR_SUCCESS) {
             Entry entry = ReadEntry(key);
             ::RegCloseKey(key);
-            if (entry[L"DisplayName"] == L"filedemo") {
+            if (entry[L"DisplayName"] == FILEDEMO_PRODUCT_NAME) {
                 entries[name] = entry;
             }
         }
@@ -135,6 +149,39 @@ std::map<std::wstring, Entry> FiledemoEntries() {
     ::RegCloseKey(uninstall);
     return entries;
 }
+
+bool ProductKeyExists() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, ProductKey, 0, KEY_READ | RegistryView, &key) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    ::RegCloseKey(key);
+    return true;
+}
+
+bool RunningUnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Under Wine: msiexec acts as that Windows (Wine's name of it) while the object lives.
+class MsiexecWindowsVersion {
+public:
+    explicit MsiexecWindowsVersion(const wchar_t* version) {
+        const auto size = static_cast<DWORD>((std::wcslen(version) + 1) * sizeof(wchar_t));
+        if (::RegSetKeyValueW(HKEY_CURRENT_USER, Key, L"Version", REG_SZ, version, size) !=
+            ERROR_SUCCESS) {
+            Fail("cannot set msiexec's Windows version");
+        }
+    }
+    MsiexecWindowsVersion(const MsiexecWindowsVersion&) = delete;
+    MsiexecWindowsVersion& operator=(const MsiexecWindowsVersion&) = delete;
+    ~MsiexecWindowsVersion() { ::RegDeleteTreeW(HKEY_CURRENT_USER, Key); }
+
+private:
+    static constexpr const wchar_t* Key = L"Software\\Wine\\AppDefaults\\msiexec.exe";
+};
 
 bool ProductInstalled(const Package& package) {
     return ::MsiQueryProductStateW(package.productCode) == INSTALLSTATE_DEFAULT;
@@ -257,7 +304,6 @@ protected:
         ::CoUninitialize();
     }
 
-    const std::filesystem::path folder_ = KnownFolder(ProgramFilesFolder) / L"filedemo";
     // The shortcut of a per-machine installation is the all users' one on Windows; Wine puts it
     // in the user's own Start menu.
     const std::vector<std::filesystem::path> shortcuts_ = {
@@ -275,51 +321,68 @@ protected:
         return std::nullopt;
     }
 
-    void ExpectNothingLeft(const Package& package) const {
-        EXPECT_FALSE(std::filesystem::exists(folder_)) << "the program's folder is left";
+    // The package's files in the folder, its shortcut to the program there, its one entry in
+    // the installed programs list, and the folder kept for the next version.
+    void ExpectInstalled(const Package& package, const std::filesystem::path& folder) const {
+        EXPECT_TRUE(ProductInstalled(package));
+        EXPECT_EQ(FileNames(folder), (std::vector<std::wstring>{L"LICENSE.txt", L"filedemo.exe"}));
+        const std::filesystem::path exe = folder / L"filedemo.exe";
+        EXPECT_EQ(ReadFileBytes(exe), ReadFileBytes(WindowsPath(FILEDEMO_EXE)));
+        EXPECT_EQ(ReadFileBytes(folder / L"LICENSE.txt"),
+                  WithCrLf(ReadFileBytes(WindowsPath(FILEDEMO_LICENSE))));
+
+        // A Start menu shortcut named as the window, which starts the program from its folder,
+        // with the program's icon.
+        const std::optional<std::filesystem::path> shortcutFile = FoundShortcut();
+        ASSERT_NE(shortcutFile, std::nullopt) << "no shortcut in the Start menu";
+        const Shortcut shortcut = ReadShortcut(*shortcutFile);
+        EXPECT_TRUE(SamePath(shortcut.target, exe)) << Narrow(shortcut.target);
+        EXPECT_TRUE(SamePath(shortcut.workingFolder, folder)) << Narrow(shortcut.workingFolder);
+        EXPECT_TRUE(SamePath(shortcut.icon, ProductIcon(package))) << Narrow(shortcut.icon);
+
+        const auto entries = FiledemoEntries();
+        ASSERT_EQ(entries.size(), 1U);
+        EXPECT_EQ(entries.begin()->first, package.productCode);
+        Entry entry = entries.begin()->second;
+        EXPECT_EQ(entry[L"DisplayVersion"], package.version);
+        EXPECT_TRUE(SamePath(entry[L"InstallLocation"], folder))
+            << Narrow(entry[L"InstallLocation"]);
+        EXPECT_TRUE(ProductKeyExists());
+    }
+
+    void ExpectNothingLeft(const Package& package,
+                           const std::filesystem::path& folder = DefaultFolder()) const {
+        EXPECT_FALSE(std::filesystem::exists(folder)) << "the program's folder is left";
         EXPECT_FALSE(std::filesystem::exists(KnownFolder(CSIDL_WINDOWS) / L"Installer" /
                                              package.productCode))
             << "the icon's folder is left";
         EXPECT_EQ(FoundShortcut(), std::nullopt) << "the shortcut is left";
         EXPECT_TRUE(FiledemoEntries().empty()) << "an uninstall entry is left";
         EXPECT_TRUE(RelatedProducts().empty()) << "Windows Installer still knows the product";
+        EXPECT_FALSE(ProductKeyExists()) << "the registry keeps the installation's folder";
         // What the installation did not make stays.
-        EXPECT_TRUE(std::filesystem::is_directory(folder_.parent_path()));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.parent_path()));
         for (const auto& shortcut : shortcuts_) {
             EXPECT_TRUE(std::filesystem::is_directory(shortcut.parent_path()));
         }
+    }
+
+    static std::filesystem::path DefaultFolder() {
+        return KnownFolder(ProgramFilesFolder) / L"filedemo";
     }
 };
 
 TEST_F(InstallerTest, InstallsTheProgramWhichWorksAndUninstallsWithoutATrace) {
     ASSERT_EQ(Install(Installed), 0U);
+    const std::filesystem::path folder = DefaultFolder();
+    ExpectInstalled(Installed, folder);
 
-    // The program and its licence, in Program Files.
-    EXPECT_EQ(FileNames(folder_), (std::vector<std::wstring>{L"LICENSE.txt", L"filedemo.exe"}));
-    const std::filesystem::path exe = folder_ / L"filedemo.exe";
-    EXPECT_EQ(ReadFileBytes(exe), ReadFileBytes(WindowsPath(FILEDEMO_EXE)));
-    EXPECT_EQ(ReadFileBytes(folder_ / L"LICENSE.txt"),
-              WithCrLf(ReadFileBytes(WindowsPath(FILEDEMO_LICENSE))));
-
-    // A Start menu shortcut named as the window, which starts the program from its folder,
-    // with the program's icon.
-    const std::optional<std::filesystem::path> shortcutFile = FoundShortcut();
-    ASSERT_NE(shortcutFile, std::nullopt) << "no shortcut in the Start menu";
-    const Shortcut shortcut = ReadShortcut(*shortcutFile);
-    EXPECT_TRUE(SamePath(shortcut.target, exe)) << Narrow(shortcut.target);
-    EXPECT_TRUE(SamePath(shortcut.workingFolder, folder_)) << Narrow(shortcut.workingFolder);
-    EXPECT_TRUE(SamePath(shortcut.icon, ProductIcon(Installed))) << Narrow(shortcut.icon);
-
-    // One entry in the installed programs list.
-    const auto entries = FiledemoEntries();
-    ASSERT_EQ(entries.size(), 1U);
-    EXPECT_EQ(entries.begin()->first, Installed.productCode);
-    Entry entry = entries.begin()->second;
-    EXPECT_EQ(entry[L"DisplayVersion"], Installed.version);
+    // The entry in the installed programs list.
+    Entry entry = FiledemoEntries().begin()->second;
     EXPECT_EQ(entry[L"Publisher"], FILEDEMO_PUBLISHER);
     EXPECT_NE(entry[L"Comments"].find(L"MIT License"), std::wstring::npos)
         << Narrow(entry[L"Comments"]);
-    EXPECT_TRUE(SamePath(entry[L"InstallLocation"], folder_)) << Narrow(entry[L"InstallLocation"]);
+    const std::filesystem::path exe = folder / L"filedemo.exe";
     EXPECT_GE(SizeInKilobytes(entry), std::filesystem::file_size(exe) / 1024);
     EXPECT_EQ(entry[L"NoModify"], L"1");
     EXPECT_EQ(entry[L"NoRepair"], L"1");
@@ -352,13 +415,7 @@ TEST_F(InstallerTest, NewerVersionReplacesTheInstalledOne) {
 
     ASSERT_EQ(Install(Newer), 0U);
     EXPECT_FALSE(ProductInstalled(Installed));
-    EXPECT_TRUE(ProductInstalled(Newer));
-    const auto entries = FiledemoEntries();
-    ASSERT_EQ(entries.size(), 1U);
-    EXPECT_EQ(entries.begin()->first, Newer.productCode);
-    EXPECT_EQ(entries.begin()->second.at(L"DisplayVersion"), Newer.version);
-    EXPECT_TRUE(std::filesystem::exists(folder_ / L"filedemo.exe"));
-    EXPECT_NE(FoundShortcut(), std::nullopt);
+    ExpectInstalled(Newer, DefaultFolder());
 
     EXPECT_NE(Install(Installed), 0U) << "the older version installed over the newer one";
     EXPECT_TRUE(ProductInstalled(Newer));
@@ -366,6 +423,64 @@ TEST_F(InstallerTest, NewerVersionReplacesTheInstalledOne) {
 
     ASSERT_EQ(Uninstall(Newer), 0U);
     ExpectNothingLeft(Newer);
+}
+
+// An upgrade that fails at its end reports it and leaves nothing of itself. The installed
+// version is removed inside the installation's transaction (RemoveExistingProducts after
+// InstallInitialize), so on Windows the rollback brings it back whole. Wine's msiexec removes
+// it in an installation of its own, outside the transaction: there neither version is left.
+TEST_F(InstallerTest, FailedUpgradeLeavesTheInstalledVersion) {
+    ASSERT_EQ(Install(Installed), 0U);
+    EXPECT_EQ(Install(Failing), static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+    EXPECT_FALSE(ProductInstalled(Failing));
+    if (ProductInstalled(Installed)) {
+        ExpectInstalled(Installed, DefaultFolder());
+        ASSERT_EQ(Uninstall(Installed), 0U);
+    } else {
+        EXPECT_TRUE(RunningUnderWine()) << "the failed upgrade took the installed version away";
+    }
+    ExpectNothingLeft(Installed);
+}
+
+// An administrator's silent installation into another folder, named by INSTALLDIR or by
+// TARGETDIR: everything goes there, the next version goes there too without being told, and
+// the uninstall leaves nothing, the folder that held it aside.
+TEST_F(InstallerTest, InstallsIntoTheFolderGivenAndUninstallsWithoutATrace) {
+    for (const wchar_t* property : {L"INSTALLDIR", L"TARGETDIR"}) {
+        SCOPED_TRACE(Narrow(property));
+        const TempFolder parent;
+        const std::filesystem::path folder = parent.Path() / L"File Demo";
+        ASSERT_EQ(Install(Installed, std::wstring(property) + L"=\"" + folder.wstring() + L"\""),
+                  0U);
+        ExpectInstalled(Installed, folder);
+        EXPECT_FALSE(std::filesystem::exists(DefaultFolder()));
+
+        ASSERT_EQ(Install(Newer), 0U);
+        ExpectInstalled(Newer, folder);
+
+        ASSERT_EQ(Uninstall(Newer), 0U);
+        ExpectNothingLeft(Newer, folder);
+        EXPECT_TRUE(std::filesystem::is_empty(parent.Path()));
+    }
+}
+
+// The package refuses a Windows older than the one its program needs, and installs on that
+// one. Wine acts as another Windows for msiexec alone; its Windows XP has Service Pack 3, so
+// the condition on the service pack only the package's tables show (check_msis.py).
+TEST_F(InstallerTest, RefusesAWindowsOlderThanTheProgramNeeds) {
+    if (!RunningUnderWine()) {
+        GTEST_SKIP() << "only Wine acts as an older Windows";
+    }
+    {
+        const MsiexecWindowsVersion tooOld(TooOldWindows);
+        EXPECT_EQ(Install(Installed), static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+        ExpectNothingLeft(Installed);
+    }
+    const MsiexecWindowsVersion oldest(OldestWindows);
+    ASSERT_EQ(Install(Installed), 0U);
+    ExpectInstalled(Installed, DefaultFolder());
+    ASSERT_EQ(Uninstall(Installed), 0U);
+    ExpectNothingLeft(Installed);
 }
 
 } // namespace

@@ -1,0 +1,563 @@
+// A save, and an open, under every fault of every system call they make: each call fails in
+// turn with each error it can really return, once and for good, and on Linux the process is
+// killed at each call. Whatever happens, these rules hold:
+// - a save reported as done left exactly the new table under the name;
+// - a save reported as failed left the old bytes (or still no file), or, where it wrote in
+//   place, says so: part of the table, or all of it but perhaps not on the disk;
+// - once the new table is in place, only a failed flush fails the save (and says that the
+//   table is in place);
+// - nothing is left beside the file, unless the save names what it could not remove;
+// - an open reads the whole table or reports an error, never less without a word;
+// - a killed save leaves the old bytes or the new table, and, in at most one kill in ten, a
+//   file beside it.
+#include "Save.h"
+#include "SystemCallFaults.h"
+#include "TableText.h"
+#include "TestFiles.h"
+#include "files/OsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include "PosixAttributes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
+// Its own namespace: the tests of this folder are compiled as one unit.
+namespace files::test::sweep {
+namespace {
+
+using filedemo::test::TableBytes;
+
+constexpr std::string_view OldBytes = "old content\r\n";
+
+#if defined(_WIN32)
+
+// The errors that each call can really return: what Microsoft documents, and what a file
+// system, a scanner holding the file or a full disk make of the rest.
+const std::map<std::string, std::vector<int>>& errorsOfCalls() {
+    static const std::map<std::string, std::vector<int>> errors = {
+        {"createFile",
+         {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+          ERROR_FILE_EXISTS, ERROR_DISK_FULL, ERROR_TOO_MANY_OPEN_FILES, ERROR_WRITE_PROTECT,
+          ERROR_NOT_READY}},
+        {"fileType", {ERROR_INVALID_HANDLE, ERROR_NOT_READY}},
+        {"fileInformation", {ERROR_ACCESS_DENIED, ERROR_NOT_READY}},
+        {"fileSize", {ERROR_ACCESS_DENIED}},
+        {"fileAttributes", {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_SHARING_VIOLATION}},
+        {"setFileAttributes", {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL}},
+        {"readFile", {ERROR_READ_FAULT, ERROR_LOCK_VIOLATION, ERROR_NOT_READY}},
+        {"writeFile",
+         {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_WRITE_FAULT, ERROR_LOCK_VIOLATION,
+          ERROR_NOT_READY}},
+        {"flushFileBuffers", {ERROR_WRITE_FAULT, ERROR_DISK_FULL, ERROR_NOT_READY}},
+        {"setEndOfFile", {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_USER_MAPPED_FILE}},
+        // Only a handle that is not open fails to close.
+        {"closeHandle", {}},
+        {"replaceFile",
+         {ERROR_UNABLE_TO_REMOVE_REPLACED, ERROR_UNABLE_TO_MOVE_REPLACEMENT,
+          ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED,
+          ERROR_LOCK_VIOLATION, ERROR_FILE_NOT_FOUND, ERROR_DISK_FULL}},
+        {"moveFile",
+         {ERROR_ALREADY_EXISTS, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
+          ERROR_DISK_FULL, ERROR_NOT_SAME_DEVICE}},
+        // Not ERROR_FILE_NOT_FOUND: it says that the file is gone, and the layer takes its word.
+        {"deleteFile", {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}},
+        {"deleteWhenClosed", {ERROR_ACCESS_DENIED, ERROR_DIR_NOT_EMPTY}},
+        {"volumeFlags", {ERROR_NOT_READY, ERROR_ACCESS_DENIED}},
+        {"fullPathName", {ERROR_FILENAME_EXCED_RANGE}},
+        {"wait", {}},
+        {"clock", {}},
+    };
+    return errors;
+}
+
+bool isFlush(const std::string& call) {
+    return call == "flushFileBuffers";
+}
+
+// The layer's pauses while another program holds a file pass at once, on a clock of the test's:
+// there is no other program here.
+void passTimeAtOnce() {
+    static DWORD now = 0;
+    systemCalls().wait = [](DWORD milliseconds) {
+        now += milliseconds;
+        return TRUE;
+    };
+    systemCalls().clock = [](DWORD* milliseconds) {
+        *milliseconds = now;
+        return TRUE;
+    };
+}
+
+// ReplaceFileW's failures leave the files as Microsoft documents: after 1176 without a backup
+// name the old file is gone; after 1177 it has another name (the backup's, if one was given)
+// and the new file has its attributes. The seam plays that where the real call fails so.
+void playReplaceFailures(SystemCallFaults& faults, int error) {
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        return;
+    }
+    static const SystemCalls* system = nullptr;
+    static decltype(SystemCalls::replaceFile) injected = nullptr;
+    static int code = 0;
+    system = &faults.System();
+    injected = systemCalls().replaceFile;
+    code = error;
+    // The replaced file, the new one and the backup name, as the layer passes them, noted on
+    // their way to the call that may fail.
+    static std::wstring replaced;
+    static std::wstring replacement;
+    static std::wstring backup;
+    systemCalls().replaceFile = [](const wchar_t* from, const wchar_t* to, const wchar_t* kept,
+                                   DWORD flags) {
+        replaced = from;
+        replacement = to;
+        backup = kept != nullptr ? kept : L"";
+        return injected(from, to, kept, flags);
+    };
+    faults.OnFailure("replaceFile", [] {
+        if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+            if (backup.empty()) {
+                system->deleteFile(replaced.c_str());
+            }
+            return;
+        }
+        DWORD attributes = 0;
+        system->fileAttributes(replaced.c_str(), &attributes);
+        const std::wstring moved = backup.empty() ? replaced + L".~RF0001.TMP" : backup;
+        system->moveFile(replaced.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING);
+        system->setFileAttributes(replacement.c_str(), attributes);
+    });
+}
+
+#else
+
+// The errors that each call can really return: those its manual page lists for a regular file
+// on a local or network file system (EINTR where a signal can interrupt it), and EIO.
+const std::map<std::string, std::vector<int>>& errorsOfCalls() {
+    static const std::map<std::string, std::vector<int>> errors = {
+        {"openat",
+         {EACCES, EPERM, EROFS, ENOENT, ELOOP, ENOSPC, EDQUOT, EMFILE, ENFILE, ENOMEM, EIO,
+          EOPNOTSUPP, EINTR}},
+        {"statx", {EACCES, ENOENT, ELOOP, ENOMEM}},
+        {"readlinkat", {EACCES, EIO, ENOENT, ENOMEM, EINVAL}},
+        {"linkat", {EACCES, EDQUOT, EEXIST, EIO, EMLINK, ENOENT, ENOSPC, EPERM, EROFS}},
+        {"renameat", {EACCES, EBUSY, EDQUOT, EISDIR, ENOENT, ENOSPC, EPERM, EROFS, EXDEV, EIO}},
+        // Not ENOENT: it says that the file is gone, and the layer takes its word.
+        {"unlinkat", {EACCES, EBUSY, EIO, EPERM, EROFS}},
+        {"read", {EIO, EINTR}},
+        {"write", {EIO, ENOSPC, EDQUOT, EFBIG, EINTR}},
+        {"ftruncate", {EIO, EINTR, EPERM}},
+        {"fsync", {EIO, ENOSPC, EDQUOT, EROFS, EINVAL}},
+        {"syncfs", {EIO, ENOSPC, EDQUOT}},
+        {"close", {EIO, EINTR, ENOSPC, EDQUOT}},
+        {"fcntl", {}},
+        {"fchown", {EPERM, EIO, EROFS}},
+        {"fchmod", {EPERM, EIO, EROFS}},
+        {"flistxattr", {EOPNOTSUPP, ERANGE, E2BIG, EIO}},
+        {"fgetxattr", {ENODATA, EOPNOTSUPP, ERANGE, EIO}},
+        {"fsetxattr", {EPERM, ENOSPC, EDQUOT, EOPNOTSUPP, E2BIG, EIO}},
+        {"fremovexattr", {ENODATA, EPERM, EOPNOTSUPP, EIO}},
+    };
+    return errors;
+}
+
+bool isFlush(const std::string& call) {
+    return call == "fsync" || call == "syncfs";
+}
+
+#endif
+
+const std::vector<int>& errorsOf(const std::string& call) {
+    return errorsOfCalls().at(call);
+}
+
+// Whether a fault that strikes again at every later call of its kind can be: a signal does not
+// arrive at every retry.
+bool canPersist(int error) {
+#if defined(_WIN32)
+    static_cast<void>(error);
+    return true;
+#else
+    return error != EINTR;
+#endif
+}
+
+// The calls that remove a file, those that move one to another name, and how a file system
+// refuses them.
+#if defined(_WIN32)
+const std::vector<std::string> Removals = {"deleteFile", "deleteWhenClosed"};
+const std::vector<std::string> Moves = {"moveFile"};
+constexpr int Refusal = ERROR_ACCESS_DENIED;
+#else
+const std::vector<std::string> Removals = {"unlinkat"};
+const std::vector<std::string> Moves = {"renameat"};
+constexpr int Refusal = EPERM;
+#endif
+
+struct Scene {
+    const char* what;
+    // A file with the old bytes is there before the save.
+    bool oldFile;
+    // The file system can make files without a name (Linux).
+    bool unnamedFiles = true;
+};
+
+#if defined(_WIN32)
+const Scene Scenes[] = {{"save over a file", true}, {"save to a new name", false}};
+#else
+const Scene Scenes[] = {
+    {"save over a file", true},
+    {"save to a new name", false},
+    {"save over a file, on a file system without unnamed files", true, false},
+    {"save to a new name, on a file system without unnamed files", false, false},
+};
+
+// The file system cannot make unnamed files (O_TMPFILE), as FAT or an old kernel cannot.
+void refuseUnnamedFiles() {
+    refuseNewFiles(EOPNOTSUPP, 0);
+}
+#endif
+
+// The folder of a run: the name saved to, and the old file or none. On Linux the old file has an
+// extended attribute, in a folder that gives new files an ACL that the old file lacks, so that a
+// save copies, sets and removes attributes.
+class Stage {
+public:
+    Stage() {
+#if !defined(_WIN32)
+        // Without ACLs on this file system the save makes fewer calls; it still holds.
+        setAttribute(dir_.path(), "system.posix_acl_default", aclGranting(4002));
+#endif
+    }
+
+    void Set(const Scene& scene) const {
+        // What a run could not remove shows in the next one as left beside.
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+        if (scene.oldFile) {
+            writeBytes(Name(), OldBytes);
+#if !defined(_WIN32)
+            // Without the folder's ACL, which the new file gets and then loses again.
+            ::removexattr(Name().c_str(), "system.posix_acl_access");
+            setAttribute(Name(), "user.origin", "kept");
+#endif
+        }
+    }
+
+    [[nodiscard]] const std::filesystem::path& Dir() const {
+        return dir_.path();
+    }
+    [[nodiscard]] std::filesystem::path Name() const {
+        return dir_.path() / "table.txt";
+    }
+
+    // What the name, or another name in the folder, holds: its bytes, or nullopt if there is
+    // no file.
+    [[nodiscard]] std::optional<std::string>
+    Bytes(const std::filesystem::path& name = "table.txt") const {
+        const std::filesystem::path file = Dir() / name;
+        if (!std::filesystem::exists(file)) {
+            return std::nullopt;
+        }
+        return readBytes(file);
+    }
+
+    // The names in the folder other than the saved file's.
+    [[nodiscard]] std::vector<std::string> Beside() const {
+        std::vector<std::string> names = namesIn(Dir());
+        std::erase(names, "table.txt");
+        return names;
+    }
+
+private:
+    TempDir dir_;
+};
+
+std::string describe(const std::optional<std::string>& bytes) {
+    return bytes ? "\"" + *bytes + "\"" : "no file";
+}
+
+// What of the rules a save broke, as text; empty if none.
+std::string rulesBroken(const Stage& stage, const Scene& scene, const Saved& saved,
+                        const std::string& failedCall) {
+    std::string problems;
+    const auto expect = [&](bool holds, const std::string& what) {
+        if (!holds) {
+            problems += what + "; ";
+        }
+    };
+    const std::optional<std::string> bytes = stage.Bytes();
+    std::vector<std::string> strays;
+    if (!saved.stray.empty()) {
+        strays.push_back(saved.stray.filename().string());
+        expect(static_cast<bool>(saved.error), "a file left beside without a reason");
+    }
+    std::string beside;
+    for (const std::string& name : stage.Beside()) {
+        beside += name + " ";
+    }
+    expect(stage.Beside() == strays, "left beside: " + beside);
+    if (saved.done) {
+        expect(bytes == TableBytes, "done, but the name holds " + describe(bytes));
+        return problems;
+    }
+    expect(static_cast<bool>(saved.error), "failed without a reason");
+    switch (saved.left) {
+    case SaveLeft::Unchanged:
+        expect(scene.oldFile ? bytes == OldBytes : !bytes,
+               "failed and said the file is as it was, but the name holds " + describe(bytes));
+        break;
+    case SaveLeft::PartOfNew:
+        expect(saved.way == SaveWay::InPlace && bytes && TableBytes.starts_with(*bytes),
+               "said to hold part of the table: " + describe(bytes));
+        break;
+    case SaveLeft::NewUnflushed:
+        expect(bytes == TableBytes, "said to hold the table: " + describe(bytes));
+        expect(isFlush(failedCall), "failed once the table was in place, at " + failedCall + ": " +
+                                        saved.error.message());
+        break;
+    case SaveLeft::OldAside:
+        expect(scene.oldFile && !bytes && stage.Bytes(saved.stray.filename()) == OldBytes,
+               "said the old file is beside it, but the name holds " + describe(bytes));
+        break;
+    }
+    return problems;
+}
+
+// Reads the whole file: its bytes, and the first error.
+std::string readWhole(const std::filesystem::path& name, std::error_code& error) {
+    OsFile file;
+    std::string bytes;
+    if (file.openForReading(name)) {
+        std::array<char, 64> chunk{};
+        for (std::size_t got = 0; (got = file.readSome(chunk.data(), chunk.size())) > 0;) {
+            bytes.append(chunk.data(), got);
+        }
+        file.close();
+    }
+    error = file.error();
+    return bytes;
+}
+
+// The faults of one kind of run: how many, and what came of them.
+struct Tally {
+    int runs = 0;
+    std::map<std::string, int> outcomes;
+    std::vector<std::string> problems;
+
+    void Count(const std::string& outcome, const std::string& broken, const std::string& run) {
+        ++runs;
+        ++outcomes[outcome];
+        if (!broken.empty()) {
+            problems.push_back(run + ": " + broken);
+        }
+    }
+};
+
+std::string outcomeOf(const Saved& saved) {
+    if (saved.done) {
+        return saved.way == SaveWay::InPlace ? "done in place" : "done";
+    }
+    if (!saved.opened) {
+        return "refused";
+    }
+    switch (saved.left) {
+    case SaveLeft::Unchanged:
+        return "failed, old file kept";
+    case SaveLeft::PartOfNew:
+        return "failed, part written in place";
+    case SaveLeft::NewUnflushed:
+        return "failed, table in place but not flushed";
+    case SaveLeft::OldAside:
+        return "failed, old file beside it";
+    }
+    return "";
+}
+
+// Runs `run` once without faults to learn its calls, then once for each call and each error it
+// can return: once, for good, once while every removal of a file is refused and once while
+// every move is; `check` says
+// what rules the run broke.
+template <typename Run, typename Check>
+void sweep(const std::string& what, Run run, Check check, Tally& tally) {
+    std::vector<std::string> calls;
+    {
+        SystemCallFaults faults;
+        run(faults);
+        calls = faults.Log();
+    }
+
+    struct Variant {
+        bool persistent;
+        const std::vector<std::string>* refused;
+        const char* what;
+    };
+    const std::vector<std::string> none;
+    const Variant Variants[] = {{false, &none, ""},
+                                {true, &none, " for good"},
+                                {false, &Removals, ", removals refused"},
+                                {false, &Moves, ", moves refused"}};
+    for (std::size_t at = 1; at <= calls.size(); ++at) {
+        for (const int error : errorsOf(calls[at - 1])) {
+            for (const Variant& variant : Variants) {
+                if (variant.persistent && !canPersist(error)) {
+                    continue;
+                }
+                SystemCallFaults faults({.at = at,
+                                         .error = error,
+                                         .persistent = variant.persistent,
+                                         .expected = calls[at - 1],
+                                         .refused = *variant.refused,
+                                         .refusal = Refusal});
+                const std::string outcome = run(faults);
+                tally.Count(outcome, check(faults),
+                            what + ", call " + std::to_string(at) + " (" + calls[at - 1] +
+                                ") fails with " + std::to_string(error) + variant.what);
+            }
+        }
+    }
+}
+
+void report(const char* what, const Tally& tally) {
+    std::cout << what << ": " << tally.runs << " faults injected;";
+    for (const auto& [outcome, count] : tally.outcomes) {
+        std::cout << ' ' << outcome << ": " << count << ';';
+    }
+    std::cout << '\n';
+    constexpr std::size_t Shown = 20;
+    for (std::size_t i = 0; i < std::min(Shown, tally.problems.size()); ++i) {
+        ADD_FAILURE() << tally.problems[i];
+    }
+    EXPECT_EQ(tally.problems.size(), 0U) << "runs that broke a rule";
+}
+
+TEST(SaveSweep, EveryCallFailingInTurnKeepsTheRules) {
+    const Stage stage;
+    Tally saves;
+    for (const Scene& scene : Scenes) {
+        Saved saved;
+        sweep(
+            scene.what,
+            [&](SystemCallFaults& faults) {
+                stage.Set(scene);
+#if defined(_WIN32)
+                playReplaceFailures(faults, faults.Fault().error);
+                passTimeAtOnce();
+#else
+                static_cast<void>(faults);
+                if (!scene.unnamedFiles) {
+                    refuseUnnamedFiles();
+                }
+#endif
+                saved = save(stage.Name(), TableBytes);
+                return outcomeOf(saved);
+            },
+            [&](const SystemCallFaults& faults) {
+                return rulesBroken(stage, scene, saved, faults.Failed());
+            },
+            saves);
+    }
+    report("saves", saves);
+
+    Tally opens;
+    std::string read;
+    std::error_code error;
+    sweep(
+        "open",
+        [&](SystemCallFaults&) {
+            stage.Set({"open", false});
+            writeBytes(stage.Name(), TableBytes);
+            read = readWhole(stage.Name(), error);
+            return std::string(error ? "reported" : "read");
+        },
+        [&](const SystemCallFaults&) {
+            return error || read == TableBytes ? std::string()
+                                               : "read \"" + read + "\" and said nothing";
+        },
+        opens);
+    report("opens", opens);
+}
+
+#if !defined(_WIN32)
+
+// A save killed at each of its calls, in a child process: the name holds the old bytes or the
+// new table, and at most one kill in ten leaves a file beside it, where the file system makes
+// unnamed files.
+TEST(SaveSweep, KillAtEveryCallLeavesTheOldOrTheNewTable) {
+    const Stage stage;
+    for (const bool unnamedFiles : {true, false}) {
+        int kills = 0;
+        int leftBeside = 0;
+        for (const Scene& scene : Scenes) {
+            if (scene.unnamedFiles != unnamedFiles) {
+                continue;
+            }
+            SCOPED_TRACE(scene.what);
+            std::size_t calls = 0;
+            {
+                stage.Set(scene);
+                const SystemCallFaults faults;
+                if (!unnamedFiles) {
+                    refuseUnnamedFiles();
+                }
+                save(stage.Name(), TableBytes);
+                calls = faults.Log().size();
+            }
+            for (std::size_t at = 1; at <= calls; ++at) {
+                SCOPED_TRACE("killed at call " + std::to_string(at));
+                stage.Set(scene);
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    const SystemCallFaults faults({.at = at, .kill = true});
+                    if (!unnamedFiles) {
+                        refuseUnnamedFiles();
+                    }
+                    save(stage.Name(), TableBytes);
+                    ::_exit(0);
+                }
+                ASSERT_GT(child, 0);
+                int status = 0;
+                while (::waitpid(child, &status, 0) < 0) {
+                }
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed";
+                ++kills;
+                const std::optional<std::string> bytes = stage.Bytes();
+                EXPECT_TRUE(bytes == TableBytes || (scene.oldFile ? bytes == OldBytes : !bytes))
+                    << describe(bytes);
+                leftBeside += stage.Beside().empty() ? 0 : 1;
+            }
+        }
+        std::cout << kills << " kills " << (unnamedFiles ? "with" : "without") << " unnamed files, "
+                  << leftBeside << " left a file beside the target\n";
+        if (unnamedFiles) {
+            EXPECT_LE(leftBeside * 10, kills);
+        }
+    }
+}
+
+#endif
+
+} // namespace
+} // namespace files::test::sweep
