@@ -58,7 +58,8 @@ make_template() {
         # Wine draws the windows' frames itself (no window manager), so windows close at once.
         run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
         # The caption buttons' symbols come from the Marlett font.
-        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null ||
+            true
         "$wineserver" -k
         "$wineserver" -w
     )
