@@ -39,9 +39,9 @@ run:
 
 test: test-linux-installing test-windows test-package
 
-# Each suite as make test runs it: with a home and a temporary folder of its own, in its build
-# folder, failing if it leaves anything there, or anything that names the program in the
-# user's own home (scripts/with-test-home.sh).
+# Each suite as make test runs it: with a home folder of its own in its build folder and a
+# temporary one, failing if it leaves anything there, or anything that names the program in
+# the user's own home (scripts/with-test-home.sh).
 TEST_HOME = scripts/with-test-home.sh
 LINUX_TESTS = $(TEST_HOME) build/dev ctest --preset dev -j $(JOBS)
 # Each Windows build's tests run on two virtual desktops, at 96 and 144 pixels per inch, each

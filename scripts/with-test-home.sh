@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Runs a test command with a home folder and a temporary folder of its own, inside FOLDER (a
-# build folder), and fails if the command left anything behind: in those two, or in the user's
-# own home. Its exit status is the command's, or 1 if that succeeded but left something.
+# Runs a test command with a home folder and a temporary folder of its own, and fails if the
+# command left anything behind: in those two, or in the user's own home. Its exit status is the
+# command's, or 1 if that succeeded but left something.
 #
 # The command sees HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_STATE_HOME in
-# FOLDER/test-home, and TMPDIR=FOLDER/test-tmp, both empty at the start; afterwards both must
-# be empty again. In the user's own home, where a program that ignores HOME would put what the
-# tests could make, new files that name this program (in their names or in what they hold)
-# count. The rest of it is the user's and other programs' business, and may change meanwhile.
+# FOLDER/test-home (FOLDER: a build folder), and TMPDIR, a fresh folder in /tmp (short: the
+# paths of sockets made in it may not be longer than 107 bytes), both empty at the start;
+# afterwards both must be empty again, and the temporary one is removed. In the user's own
+# home, where a program that ignores HOME would put what the tests could make, new files that
+# name this program (in their names or in what they hold) count. The rest of it is the user's
+# and other programs' business, and may change meanwhile.
 # Usage: scripts/with-test-home.sh FOLDER COMMAND [ARGUMENTS...]
 set -euo pipefail
 
@@ -18,9 +20,11 @@ fi
 folder=$(mkdir -p "$1" && cd "$1" && pwd)
 shift
 home=$folder/test-home
-tmp=$folder/test-tmp
-rm -rf "$home" "$tmp"
-mkdir "$home" "$tmp"
+rm -rf "$home"
+mkdir "$home"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/filedemo-tests.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+chmod 755 "$tmp" # other users enter it, as they enter /tmp: tests work as another user there
 
 own_home=$HOME
 # The user's own home where a program keeps what it makes: names directly in the home and in
