@@ -23,6 +23,7 @@ rounds=$1
 shift
 logs=$PWD/build/test-repeat
 mkdir -p "$logs"
+rm -f "$logs"/*.*.log "$logs/summary" # an earlier hunt's
 
 load_pid=""
 stop_load() {
