@@ -8,11 +8,8 @@
 # Usage: scripts/wine-template.sh FOLDER
 set -euo pipefail
 
-# Wine's programs start without address space randomisation, and so does every program that
-# they start: the kernel puts the heap anywhere in the gigabyte after Wine's loader, and now
-# and then on the page where Wine maps its shared user data (0x7ffe0000); that program then
-# fails to start (STATUS_CONFLICTING_ADDRESSES: exit code 1, silent under WINEDEBUG=-all), in
-# about one start of 4,000.
+# Wine's programs start without address space randomisation, as in scripts/with-wine.sh (which
+# says why).
 if (((0x$(cat /proc/self/personality) & 0x40000) == 0)); then # ADDR_NO_RANDOMIZE
     exec setarch --addr-no-randomize "$0" "$@"
 fi
