@@ -1,8 +1,8 @@
 # The two commands of the README: `make run` and `make test`. Both install what they need
 # (make test the packages of its later steps while its Linux tests run).
-.PHONY: all deps build run test test-linux test-linux-installing soak fuzz bench format tidy \
-        clean formconv-host build-windows test-windows bench-windows screenshot-windows \
-        package test-package check-reproducible
+.PHONY: all deps build run test test-linux test-linux-installing test-repeat soak fuzz bench \
+        format tidy clean formconv-host build-windows test-windows bench-windows \
+        screenshot-windows deb package test-package check-reproducible
 
 JOBS ?= $(shell nproc)
 
@@ -18,7 +18,7 @@ all: build
 DEPS = scripts/install-deps.sh
 
 deps:
-	@$(DEPS) run tests windows packages
+	@$(DEPS) run deb tests windows packages
 
 # The dev build runs under AddressSanitizer and UndefinedBehaviorSanitizer: every Linux test
 # runs with them. UBSan's null and alignment checks are off: AddressSanitizer already stops at
@@ -39,19 +39,45 @@ run:
 
 test: test-linux-installing test-windows test-package
 
+# Each suite as make test runs it: with a home folder of its own in its build folder and a
+# temporary one, failing if it leaves anything there, or anything that names the program in
+# the user's own home (scripts/with-test-home.sh).
+TEST_HOME = scripts/with-test-home.sh
+LINUX_TESTS = $(TEST_HOME) build/dev ctest --preset dev -j $(JOBS)
+# Each Windows build's tests run on two virtual desktops, at 96 and 144 pixels per inch, each
+# a virtual display and a fresh Wine prefix that the script makes and removes. The 32-bit ones
+# need Wine's 32-bit loader: it runs natively where the kernel runs 32-bit code, elsewhere
+# under qemu (scripts/with-wine32.sh).
+WIN64_TESTS = $(TEST_HOME) build/win64 scripts/with-wine.sh build/win64 \
+              ctest --preset win64 -j $(JOBS)
+WIN32_TESTS = scripts/with-wine32.sh $(TEST_HOME) build/win32 scripts/with-wine.sh build/win32 \
+              ctest --preset win32 -j $(JOBS)
+PACKAGE_TESTS = $(TEST_HOME) build/package ctest --preset package -j $(JOBS)
+
 # The Linux tests, while the packages of the later steps install: unpacking them is mostly
 # disk work, and building is processor work. The install's output goes to a log, whose first
 # line follows the tests; if it failed, the steps that need its packages install them again,
 # in the foreground, with its errors.
 test-linux-installing:
 	@$(DEPS) run tests
-	@mkdir -p build; $(DEPS) windows packages >build/install-deps.log 2>&1 & installing=$$!; \
+	@mkdir -p build; $(DEPS) windows deb packages >build/install-deps.log 2>&1 & installing=$$!; \
 	$(MAKE) --no-print-directory test-linux; status=$$?; wait $$installing; \
 	sed -n '1s|$$| (meanwhile; its output: build/install-deps.log)|p' build/install-deps.log; \
 	exit $$status
 
 test-linux: build
-	ctest --preset dev -j $(JOBS)
+	$(LINUX_TESTS)
+
+# The hunt for tests that fail only now and then: every suite ROUNDS times, each round as make
+# test runs it; LOAD=1 runs a build with a job per processor beside. The logs of failed rounds
+# stay in build/test-repeat/ (scripts/test-repeat.sh).
+ROUNDS ?= 20
+LOAD ?=
+test-repeat: build build-windows package
+	@$(DEPS) packages
+	scripts/test-repeat.sh $(if $(filter 1 yes,$(LOAD)),--load) $(ROUNDS) \
+	    linux '$(LINUX_TESTS)' win64 '$(WIN64_TESTS)' win32 '$(WIN32_TESTS)' \
+	    package '$(PACKAGE_TESTS)'
 
 # Long runs of real Opens on both back ends, outside `make test`: the tests labelled soak.
 soak: build build-windows
@@ -74,13 +100,13 @@ build-windows: formconv-host
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS)
 
-# Each build's tests run on two virtual desktops, at 96 and 144 pixels per inch, each a virtual
-# display and a fresh Wine prefix that the script makes and removes. The 32-bit ones need
-# Wine's 32-bit loader: it runs natively where the kernel runs 32-bit code, elsewhere under
-# qemu (scripts/with-wine32.sh).
-test-windows: build-windows
-	scripts/with-wine.sh build/win64 ctest --preset win64 -j $(JOBS)
-	scripts/with-wine32.sh scripts/with-wine.sh build/win32 ctest --preset win32 -j $(JOBS)
+# The Windows tests' template prefix is made while the programs build: making it mostly waits
+# on Wine. Should that fail, the tests' own run makes it again, with its errors.
+test-windows:
+	@mkdir -p build; scripts/wine-template.sh build >build/wine-template.log 2>&1 & making=$$!; \
+	$(MAKE) --no-print-directory build-windows; status=$$?; wait $$making; exit $$status
+	$(WIN64_TESTS)
+	$(WIN32_TESTS)
 
 bench-windows: build-windows
 	scripts/with-wine.sh --resolutions 96 build/win64 scripts/wine-emulator.sh \
@@ -91,13 +117,17 @@ screenshot-windows: build-windows
 	scripts/with-wine.sh --resolutions 96 build/win64 \
 	    scripts/windows-screenshot.sh build/win64 docs/window-windows.png
 
-# The packages, in dist/: the Debian package (build/package: Debian's hardening flags, CPack)
-# and the zips and installers of the 32- and 64-bit Windows programs (build/win32, build/win64).
-package: formconv-host
-	@$(DEPS) packages
+# The Debian package alone, in dist/ (build/package: Debian's hardening flags, CPack): it
+# installs and builds nothing of Windows.
+deb:
+	@$(DEPS) run deb
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS)
 	cmake --build --preset package --target deb
+
+# All the packages, in dist/: the Debian package and the zips and installers of the 32- and
+# 64-bit Windows programs (build/win32, build/win64).
+package: deb formconv-host
 	cmake --preset win32
 	cmake --build --preset win32 -j $(JOBS) --target zip msi
 	cmake --preset win64
@@ -106,7 +136,8 @@ package: formconv-host
 # Lintian and the validators, the unpacked package's program on Wayland and over AT-SPI, and
 # the zips and installers.
 test-package: package
-	ctest --preset package -j $(JOBS)
+	@$(DEPS) packages
+	$(PACKAGE_TESTS)
 
 # Builds the packages again in other folders and checks that they are the same bytes.
 check-reproducible: package

@@ -6,11 +6,12 @@
 #
 # Nothing is installed: a private apt configuration whose one source is the machine's own
 # Debian mirror (read from its apt sources) with the backports suite downloads the package,
-# and its qemu-i386, a static program, is kept in the cache folder. Prints the program's path.
+# and its qemu-i386, a static program, is kept in build/qemu/ (outside the build folder nothing
+# changes). Prints the program's path.
 # Usage: scripts/fetch-qemu-i386.sh
 set -euo pipefail
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/filedemo
+cache=$(cd "$(dirname "$0")/.." && pwd)/build/qemu
 qemu=$cache/qemu-i386
 required_major=10
 
@@ -73,7 +74,8 @@ if [ -z "$uri" ]; then
     exit 1
 fi
 
-work=$(mktemp -d)
+mkdir -p "$cache"
+work=$(mktemp -d "$cache/fetch.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lists/partial" "$work/cache/archives/partial"
 echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite main" \
@@ -88,7 +90,6 @@ apt-get "${apt_options[@]}" update
 (cd "$work" && apt-get "${apt_options[@]}" download "qemu-user/$suite")
 dpkg-deb -x "$work"/qemu-user_*.deb "$work/package"
 
-mkdir -p "$cache"
 install -m 755 "$work/package/usr/bin/qemu-i386" "$qemu.new"
 mv "$qemu.new" "$qemu"
 if ! usable; then

@@ -6,10 +6,11 @@
 # Usage: scripts/install-deps.sh GROUP...
 #   run       building the program as the Debian package has it, and starting it (make run)
 #   tests     the Linux tests: the dev build with its test programs, virtual displays
+#   deb       making the Debian package (make deb), beyond what building the program needs
 #   windows   the Windows programs: cross compilers, Wine to run them, their installers
-#   packages  making and checking the Debian package and the Windows installers
+#   packages  checking the Debian package and the Windows installers (make test-package)
 #   fuzz, tidy, bench, format   the tools of those targets
-# The Makefile names the groups of each target; `make test` takes run, tests, windows, packages.
+# The Makefile names the groups of each target; `make test` takes them all but the tools'.
 set -euo pipefail
 
 group_run=(
@@ -41,9 +42,13 @@ group_windows=(
     # their installers (.msi), which their tests install under Wine, and a reader for them
     wixl msitools
 )
+group_deb=(
+    # CPack reads the program's dependencies with file and dpkg-shlibdeps (dpkg-dev, in run)
+    file
+)
 group_packages=(
-    # the Debian package's tools and validators
-    dpkg-dev file lintian desktop-file-utils appstream
+    # the Debian package's checker and validators
+    lintian desktop-file-utils appstream
     # the unpacked program on Wayland, and its window class read as a desktop would (with the
     # accessibility bus of the tests group)
     weston qt6-wayland x11-utils
@@ -54,7 +59,7 @@ group_bench=(libbenchmark-dev xvfb)
 group_format=(clang-format)
 
 if [ $# -eq 0 ]; then
-    echo "usage: $0 GROUP... (run, tests, windows, packages, fuzz, tidy, bench, format)" >&2
+    echo "usage: $0 GROUP... (run, tests, deb, windows, packages, fuzz, tidy, bench, format)" >&2
     exit 2
 fi
 packages=()
@@ -67,9 +72,15 @@ for group in "$@"; do
     packages+=("${!list}")
 done
 
+# One look at dpkg's database for all of them: each make target asks again. dpkg names a
+# package of the machine's own architecture with it where several architectures may be
+# installed side by side (libx11-dev:amd64), one of another always (wine32:i386).
+native=$(dpkg --print-architecture)
+installed=$(dpkg-query -W -f='${db:Status-Status} ${binary:Package}\n' "${packages[@]}" \
+    2>/dev/null | sed -n 's/^installed //p' || true)
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed; then
+    if ! grep -qxF -e "$p" -e "$p:$native" <<<"$installed"; then
         missing+=("$p")
     fi
 done

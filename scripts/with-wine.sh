@@ -8,11 +8,22 @@
 # FILEDEMO_WINE_DESKTOPS, the folder that holds each desktop as <dpi>/prefix and
 # <dpi>/display; scripts/wine-emulator.sh runs a program on the desktop that
 # FILEDEMO_SCREEN_DPI names. Its exit status is the command's.
+# Nothing of a run stays outside the build folder: Wine's menu builder, which would give
+# whatever is installed in a prefix a menu entry in the user's home, is off, and TMPDIR (where
+# Debian's Wine keeps its servers' sockets and locks) is a folder of the run.
 #
-# Every run starts from the same state: its prefixes are copies of a template prefix that
-# wineboot makes once beside the build folder (again when Wine or the way it is made changes),
-# in which no program runs after it is made.
+# Every run starts from the same state: its prefixes are copies of a template prefix beside the
+# build folder, which scripts/wine-template.sh makes once.
 set -euo pipefail
+
+# Wine's programs start without address space randomisation, and so does every program that
+# they start: the kernel puts the heap anywhere in the gigabyte after Wine's loader, and now
+# and then on the page where Wine maps its shared user data (0x7ffe0000); that program then
+# fails to start (STATUS_CONFLICTING_ADDRESSES: exit code 1, silent under WINEDEBUG=-all), in
+# about one start of 4,000.
+if (((0x$(cat /proc/self/personality) & 0x40000) == 0)); then # ADDR_NO_RANDOMIZE
+    exec setarch --addr-no-randomize "$0" "$@"
+fi
 
 resolutions=96,144
 if [ "${1:-}" = --resolutions ]; then
@@ -29,30 +40,20 @@ IFS=, read -r -a dpis <<<"$resolutions"
 
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
-export WINEDEBUG=-all
+export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 unset WINEPREFIX
-# The build folders side by side (build/win32, build/win64) share one template: the same Wine
-# makes the same prefix. Where Wine's 32-bit loader cannot run (outside scripts/with-wine32.sh
-# on a kernel without 32-bit code), the prefix lacks its 32-bit half: such a one is kept apart.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    template=$(dirname "$build_dir")/wine-template
-else
-    template=$(dirname "$build_dir")/wine-template-64-bit-only
-fi
 desktop_keeper=$build_dir/tests/win32/filedemo_desktop_keeper.exe
 run_dir=$(mktemp -d "$build_dir/wine-run.XXXXXX")
+export TMPDIR=$run_dir/tmp
+mkdir "$TMPDIR"
 xvfb_pids=()
-making_template=false # whether this run is making the template (under the lock)
 
 # Stops and removes what this run made, and only that: another run may be using the template
 # or making it.
 stop() {
     # Each prefix's own server (that prefix only), then our displays, by process id.
-    local prefixes=("$run_dir"/*/prefix) stopping=()
-    if $making_template; then
-        prefixes+=("$template.new")
-    fi
-    for prefix in "${prefixes[@]}"; do
+    local stopping=()
+    for prefix in "$run_dir"/*/prefix; do
         if [ -d "$prefix" ]; then
             WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null &
             stopping+=($!)
@@ -66,9 +67,6 @@ stop() {
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$run_dir"
-    if $making_template; then
-        rm -rf "$template.new"
-    fi
 }
 trap stop EXIT
 
@@ -110,27 +108,6 @@ await_display() {
         exit 1
     fi
     echo ":$(head -n1 "$run_dir/$1/display")" >"$run_dir/$1/display"
-}
-
-# The template: a prefix that wineboot set up, with the settings every desktop shares, and its
-# server stopped so that everything is on disk.
-make_template() {
-    rm -rf "$template" "$template.new"
-    mkdir -p "$template.new"
-    (
-        export WINEPREFIX=$template.new
-        "$wineserver" -p
-        # No Mono or Gecko: nothing here uses .NET or HTML, and their installers would ask.
-        WINEDLLOVERRIDES="mscoree,mshtml=" run_wine wineboot -i
-        # Wine draws the windows' frames itself (no window manager), so windows close at once.
-        run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
-        # The caption buttons' symbols come from the Marlett font.
-        cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-        "$wineserver" -k
-        "$wineserver" -w
-    )
-    echo "$1" >"$template.new/.filedemo-template"
-    mv "$template.new" "$template"
 }
 
 # A prefix like the template in $1. The system's DLLs (system32, syswow64 with the 32-bit ones,
@@ -177,20 +154,10 @@ for dpi in "${dpis[@]}"; do
     await_display "$dpi"
 done
 
-template_stamp="$("$wine" --version) $(declare -f make_template | sha256sum)"
-# One run at a time makes the template, while no other copies it; copying runs side by side.
+# The template, made first if need be; the shared lock keeps another run from making it anew
+# while this one copies it.
+template=$("$(dirname "$0")/wine-template.sh" "$(dirname "$build_dir")")
 exec 9>"$template.lock"
-flock 9
-if [ "$(cat "$template/.filedemo-template" 2>/dev/null)" != "$template_stamp" ]; then
-    making_template=true
-    (
-        DISPLAY=$(cat "$run_dir/${dpis[0]}/display")
-        export DISPLAY
-        make_template "$template_stamp"
-    )
-    making_template=false
-    echo "Wine template prefix made in $((SECONDS - started)) s: $template" >&2
-fi
 flock -s 9
 
 pids=()

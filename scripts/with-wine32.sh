@@ -25,7 +25,7 @@ if [ "${FILEDEMO_WINE32:-}" != qemu ] && "$loader32" --version >/dev/null 2>&1; 
 fi
 
 qemu=$("$(dirname "$0")/fetch-qemu-i386.sh")
-interpreter_dir=$(mktemp -d)
+interpreter_dir=$(mktemp -d "$(dirname "$qemu")/binfmt.XXXXXX")
 trap 'rm -rf "$interpreter_dir"' EXIT
 # qemu keeps the program's argv[0] (binfmt_misc's P flag) when its own name says so.
 ln -s "$qemu" "$interpreter_dir/i386-binfmt-P"

@@ -1,6 +1,7 @@
 // ApplicationStart: Qt's messages held back while it starts, until it is known whether a
 // window can be opened at all, and an exit handler for a display lost while the program runs.
 #include "ApplicationStart.h"
+#include "DisplayLost.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -96,18 +97,16 @@ void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     }
 }
 
-// Qt's X11 platform, and Xlib beneath it, call exit() from inside the event loop when the
-// connection to the display breaks. exit() then destroys the static objects, the QApplication
-// and the forms with their windows among them, and tearing those down without a display
-// crashes. An application that still exists when exit handlers run was ended that way: the
-// process ends here, before any of them is destroyed. (Qt's Wayland platform ends the process
-// with _exit(1) itself.)
+// Qt's X11 platform calls exit() from inside the event loop when the connection to the
+// display breaks. exit() then destroys the static objects, the QApplication and the forms with
+// their windows among them, and tearing those down without a display crashes. An application
+// that still exists when exit handlers run was ended that way: the process ends here, before
+// any of them is destroyed. (Qt's Wayland platform ends the process with _exit(1) itself.)
 void EndIfTheDisplayWasLost() {
     if (QCoreApplication::instance() == nullptr) {
         return; // the toolkit was shut down in order: a normal end
     }
-    std::fprintf(stderr, "%s: lost the connection to the display\n", program_invocation_short_name);
-    std::_Exit(EXIT_FAILURE);
+    EndForTheLostDisplay();
 }
 
 } // namespace
@@ -123,6 +122,11 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
     // before the application, the caller's included.
     static const bool registered = std::atexit(EndIfTheDisplayWasLost) == 0;
     static_cast<void>(registered);
+    // Whichever notices the broken connection first, Qt or Xlib beneath it, ends the same way.
+    const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->display() != nullptr) {
+        EndForTheLostDisplayWhenXlibNoticesIt();
+    }
     return application;
 }
 

@@ -5,7 +5,7 @@
 # cases against the dialog, with real input, on a virtual display of its own, in a session bus
 # of its own with the accessibility bus, from which the portal starts on demand. With
 # "gtk-without-bus" there is no session bus: GTK's dialogs open and close, and the program
-# prints nothing. The home and runtime folders are fresh ones in WORK_DIR, which a run empties
+# prints nothing. The home folder is a fresh one in WORK_DIR, which a run empties
 # first; afterwards the script checks what landed in that home.
 # Usage: desktop-dialogs.sh PROGRAM XWINDOW_TOOL qt|gtk|portal|gtk-without-bus WORK_DIR
 set -euo pipefail
@@ -45,33 +45,36 @@ fail() {
     exit 1
 }
 
+# The runtime folder holds the buses' sockets, whose paths may not be longer than 107 bytes:
+# it is a temporary one, not one in the build folder, which may be deep.
+runtime=$(mktemp -d)
 # The portal's document store mounts a file system in the runtime folder; it goes when the
 # store ends with its session bus.
-unmounted() { ! grep -qF " $work/runtime/" /proc/self/mountinfo; }
+unmounted() { ! grep -qF " $runtime/" /proc/self/mountinfo; }
 
 cleanup() {
     stop_virtual_display
-    wait_for "the document store to leave $work/runtime" unmounted
+    wait_for "the document store to leave $runtime" unmounted
+    rm -rf "$runtime"
 }
 trap cleanup EXIT
 
 rm -rf "$work"
 mkdir -p "$work/home" "$work/files"
-mkdir -m 700 "$work/runtime"
 # GTK's file chooser opens at 1124x822, and the mouse clicks its buttons.
 start_virtual_display "$work" 1280x1024
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS XDG_CONFIG_HOME XDG_DATA_HOME \
     XDG_CACHE_HOME XDG_STATE_HOME
 if [ "$dialog" = gtk-without-bus ]; then
-    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
+    HOME=$work/home XDG_RUNTIME_DIR=$runtime \
         "$python" "$here/desktop_dialogs.py" quiet "$program" "$xwindow" "$work/files" ||
         fail "GTK's dialog without a session bus broke a rule"
 else
-    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime \
+    HOME=$work/home XDG_RUNTIME_DIR=$runtime \
         dbus-run-session -- bash -c 'with_accessibility_bus "$@"' with_accessibility_bus \
         "$python" "$here/desktop_dialogs.py" drive "$program" "$xwindow" "$dialog" "$work/files" ||
         fail "the $dialog dialog broke a rule"
     # Once the session bus has gone, so have the desktop's processes that it started.
-    wait_for "the document store to leave $work/runtime" unmounted
+    wait_for "the document store to leave $runtime" unmounted
 fi
 "$python" "$here/desktop_dialogs.py" kept "$dialog" "$work"

@@ -84,6 +84,16 @@ def shown_windows(pid, title):
                            "--name", f"^{title}$"], capture_output=True, text=True).stdout.split()
 
 
+def click_in(window, x, y):
+    """The mouse clicks at x, y in the X window, once it is the window that the click reaches:
+    just after a dialog has gone, no window may be under the pointer for a moment, and a click
+    then is lost."""
+    xdotool("mousemove", "--window", window, str(x), str(y))
+    wait_for(lambda: f"WINDOW={window}" in xdotool("getmouselocation", "--shell").split(),
+             f"the window {window} under the pointer")
+    xdotool("click", "1")
+
+
 def click(accessible):
     """The mouse clicks the middle of it."""
     extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -196,8 +206,7 @@ class Session:
         self.memo = find(frame, pyatspi.ROLE_TEXT, states=(pyatspi.STATE_MULTI_LINE,))
 
     def click(self, button):
-        x, y = button
-        xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
+        click_in(self.window, *button)
 
     def dialog(self, title):
         """The dialog once shown."""
@@ -373,7 +382,7 @@ def quiet(program_path, xwindow, files):
             window = subprocess.run([xwindow, "wait", str(program.pid), str(TIMEOUT * 1000)],
                                     check=True, capture_output=True, text=True).stdout.strip()
             for title, (x, y) in ((SAVE, SAVE_BUTTON), (OPEN, OPEN_BUTTON)):
-                xdotool("mousemove", "--window", window, str(x), str(y), "click", "1")
+                click_in(window, x, y)
                 shown = wait_for(lambda: shown_windows(program.pid, title), f"the dialog {title!r}")
                 xdotool("windowfocus", "--sync", shown[0], "key", "Escape")
                 wait_for(lambda: not shown_windows(program.pid, title), f"{title!r} to close")

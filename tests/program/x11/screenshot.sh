@@ -13,7 +13,7 @@ expected_size=394x299
 
 # shellcheck source=../../script-helpers.sh
 source "$(dirname "$0")/../../script-helpers.sh"
-require_tools Xvfb import identify compare
+require_tools Xvfb xdotool import identify compare
 
 # shellcheck source=virtual-display.sh
 source "$(dirname "$0")/virtual-display.sh"
@@ -43,13 +43,15 @@ export XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFOR
 program_pid=$!
 window=$("$xwindow" wait "$program_pid" 30000) || fail "the program showed no window"
 
-# Mapped is not yet painted, and the focus frame may come a moment later: grab until two
-# pictures in a row agree and show more than a plain background.
+# Mapped is not yet painted, and the focus frame comes once the window has the input focus,
+# which Qt gives it (there is no window manager): once it has, grab until two pictures in a
+# row agree and show more than a plain background.
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
 deadline=$((SECONDS + 30))
 previous=$work/previous.png
 shot=$work/window.png
 while :; do
-    if import -window "$window" "$shot" 2>/dev/null &&
+    if has_focus && import -window "$window" "$shot" 2>/dev/null &&
         [ "$(identify -format %k "$shot")" -gt 16 ] && [ -f "$previous" ] &&
         [ "$(compare -metric AE "$shot" "$previous" null: 2>&1)" = 0 ]; then
         break
