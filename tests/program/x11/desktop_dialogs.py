@@ -12,7 +12,7 @@ gives the places of a GTK dialog's buttons for the mouse; Qt's own dialog has it
 pressed over AT-SPI, as a screen reader does. A GTK dialog's name field shows completions of
 what is typed in a popup, a moment later, which would take the next click for itself, and it
 takes a click only once the mouse has been in the field after typing: so the mouse clicks into
-the field before it clicks a button.
+the field (after the text) before it clicks a button.
 """
 import os
 import subprocess
@@ -101,6 +101,19 @@ def click(accessible):
             str(extents.y + extents.height // 2), "click", "1")
 
 
+def click_after_text(field):
+    """The mouse clicks the text field just after its last character, where typing left the
+    caret: a click within the text would move the caret there, and a GTK name field then
+    completes what stands before it (in a long path, a folder's name)."""
+    extents = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    text = field.queryText()
+    x = extents.x + extents.width - 4  # past a text that the field scrolls
+    if text.characterCount > 0:
+        last = text.getCharacterExtents(text.characterCount - 1, pyatspi.DESKTOP_COORDS)
+        x = min(x, last[0] + last[2] + 4)
+    xdotool("mousemove", str(x), str(extents.y + extents.height // 2), "click", "1")
+
+
 def file_bytes(path):
     try:
         return Path(path).read_bytes()
@@ -173,7 +186,7 @@ class Dialog:
             if path.name and any(entry.startswith(path.name) and entry != path.name
                                  for entry in os.listdir(path.parent)):
                 wait_for(self.completions_shown, f"the completions of {name!r}")
-            click(field)
+            click_after_text(field)
             wait_for(lambda: not self.completions_shown(), "the completions to close")
 
     def accept(self):
