@@ -42,8 +42,12 @@ conditions=quiet
 if $load; then
     conditions="loaded: a build with $(nproc) jobs beside"
     # A build folder of its own, so that the suites' build folders stay as they are.
+    # The compilers' temporary files go there too: those of the build that is stopped at the
+    # end would stay in /tmp.
     cmake --preset dev -B "$logs/load" >"$logs/load.log"
-    setsid bash -c 'while cmake --build "$1" --clean-first -j "$(nproc)"; do :; done' \
+    mkdir -p "$logs/load/tmp"
+    TMPDIR=$logs/load/tmp setsid bash -c \
+        'while cmake --build "$1" --clean-first -j "$(nproc)"; do :; done' \
         load "$logs/load" >>"$logs/load.log" 2>&1 &
     load_pid=$!
 fi

@@ -17,6 +17,7 @@ the field (after the text) before it clicks a button.
 import os
 import subprocess
 import sys
+import time
 from dataclasses import dataclass, replace
 from pathlib import Path
 from urllib.parse import unquote, urlsplit
@@ -89,9 +90,36 @@ def click_in(window, x, y):
     just after a dialog has gone, no window may be under the pointer for a moment, and a click
     then is lost."""
     xdotool("mousemove", "--window", window, str(x), str(y))
-    wait_for(lambda: f"WINDOW={window}" in xdotool("getmouselocation", "--shell").split(),
-             f"the window {window} under the pointer")
+    wait_for(lambda: pointer_in(window), f"the window {window} under the pointer")
     xdotool("click", "1")
+
+
+def pointer_in(window):
+    """Whether the pointer is in the X window. Asking fails while the window under the pointer
+    goes away: it is in none of them then."""
+    asked = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True,
+                           text=True)
+    return asked.returncode == 0 and f"WINDOW={window}" in asked.stdout.split()
+
+
+def click_until_shown(pid, window, button, title):
+    """Clicks the button of the program's X window until the dialog with that title is shown,
+    and returns its windows. Gone from the screen, the dialog before may still be ending in the
+    program, which drops a click on the window that the dialog blocked until then; without the
+    accessibility bus nothing tells when it has ended, so a click that has shown nothing for
+    long, longer than a dialog takes to come on a busy machine, is made again: a dialog shown
+    meanwhile would take the click, as it covers the window."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        click_in(window, *button)
+        again = min(time.monotonic() + TIMEOUT / 3, deadline)
+        while time.monotonic() < again:
+            shown = shown_windows(pid, title)
+            if shown:
+                return shown
+            time.sleep(0.02)
+        if time.monotonic() >= deadline:
+            raise Failure(f"timed out waiting for the dialog {title!r}")
 
 
 def click(accessible):
@@ -395,8 +423,7 @@ def quiet(program_path, xwindow, files):
             window = subprocess.run([xwindow, "wait", str(program.pid), str(TIMEOUT * 1000)],
                                     check=True, capture_output=True, text=True).stdout.strip()
             for title, (x, y) in ((SAVE, SAVE_BUTTON), (OPEN, OPEN_BUTTON)):
-                click_in(window, x, y)
-                shown = wait_for(lambda: shown_windows(program.pid, title), f"the dialog {title!r}")
+                shown = click_until_shown(program.pid, window, (x, y), title)
                 xdotool("windowfocus", "--sync", shown[0], "key", "Escape")
                 wait_for(lambda: not shown_windows(program.pid, title), f"{title!r} to close")
             subprocess.run([xwindow, "close", window], check=True)
