@@ -106,9 +106,9 @@ def click_until_shown(pid, window, button, title):
     """Clicks the button of the program's X window until the dialog with that title is shown,
     and returns its windows. Gone from the screen, the dialog before may still be ending in the
     program, which drops a click on the window that the dialog blocked until then; without the
-    accessibility bus nothing tells when it has ended, so a click that has shown nothing for
-    long, longer than a dialog takes to come on a busy machine, is made again: a dialog shown
-    meanwhile would take the click, as it covers the window."""
+    accessibility bus nothing tells when it has ended. So a click that has shown nothing for
+    longer than a dialog takes to come on a busy machine is made again; not sooner, as a dialog
+    that comes meanwhile covers the window and would take the click."""
     deadline = time.monotonic() + TIMEOUT
     while True:
         click_in(window, *button)
