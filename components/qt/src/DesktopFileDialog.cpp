@@ -30,11 +30,9 @@ struct Start {
 
 // Lists what the pattern matches: the file type that holds it, or a new one.
 void ShowPattern(Start& start, const QString& pattern) {
-    for (const QString& filter : start.nameFilters) {
-        if (PatternsOf(filter).contains(pattern)) {
-            start.nameFilter = filter;
-            return;
-        }
+    if (const auto filter = NameFilterHolding(start.nameFilters, pattern)) {
+        start.nameFilter = *filter;
+        return;
     }
     start.nameFilter = pattern + QLatin1Char('(') + pattern + QLatin1Char(')');
     start.nameFilters << start.nameFilter;

@@ -66,4 +66,13 @@ QStringList PatternsOf(const QString& nameFilter) {
     return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+std::optional<QString> NameFilterHolding(const QStringList& nameFilters, const QString& pattern) {
+    for (const QString& filter : nameFilters) {
+        if (PatternsOf(filter).contains(pattern)) {
+            return filter;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace components::qt

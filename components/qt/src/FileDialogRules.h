@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QFileDialog;
@@ -35,5 +36,9 @@ enum class FileTypeNames { QtsOwn, Desktop };
                                       FileTypeNames names);
 // The patterns of a name filter: "Text (*.txt *.text)" gives *.txt and *.text.
 [[nodiscard]] QStringList PatternsOf(const QString& nameFilter);
+// The first of the name filters whose patterns hold the pattern, if any: a typed pattern
+// chooses that file type.
+[[nodiscard]] std::optional<QString> NameFilterHolding(const QStringList& nameFilters,
+                                                       const QString& pattern);
 
 } // namespace components::qt

@@ -118,11 +118,9 @@ private:
 
     // Chooses the file type whose patterns hold the pattern, or adds the pattern as a type.
     void ListOnly(const QString& pattern) {
-        for (const QString& filter : nameFilters()) {
-            if (qt::PatternsOf(filter).contains(pattern)) {
-                selectNameFilter(filter);
-                return;
-            }
+        if (const auto filter = qt::NameFilterHolding(nameFilters(), pattern)) {
+            selectNameFilter(*filter);
+            return;
         }
         setNameFilters(nameFilters() << pattern);
         selectNameFilter(pattern);
