@@ -8,7 +8,6 @@
 #include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
-#include "files/OsFile.h"
 
 #include <gtest/gtest.h>
 

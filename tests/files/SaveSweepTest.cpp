@@ -14,7 +14,7 @@
 #include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
-#include "files/OsFile.h"
+#include "files/FileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,8 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         {"statx", {EACCES, ENOENT, ELOOP, ENOMEM}},
         {"readlinkat", {EACCES, EIO, ENOENT, ENOMEM, EINVAL}},
         {"linkat", {EACCES, EDQUOT, EEXIST, EIO, EMLINK, ENOENT, ENOSPC, EPERM, EROFS}},
-        {"renameat", {EACCES, EBUSY, EDQUOT, EISDIR, ENOENT, ENOSPC, EPERM, EROFS, EXDEV, EIO}},
+        {"renameat2",
+         {EACCES, EBUSY, EDQUOT, EEXIST, EINVAL, EISDIR, ENOENT, ENOSPC, EPERM, EROFS, EXDEV, EIO}},
         // Not ENOENT: it says that the file is gone, and the layer takes its word.
         {"unlinkat", {EACCES, EBUSY, EIO, EPERM, EROFS}},
         {"read", {EIO, EINTR}},
@@ -210,7 +211,7 @@ const std::vector<std::string> Moves = {"moveFile"};
 constexpr int Refusal = ERROR_ACCESS_DENIED;
 #else
 const std::vector<std::string> Removals = {"unlinkat"};
-const std::vector<std::string> Moves = {"renameat"};
+const std::vector<std::string> Moves = {"renameat2"};
 constexpr int Refusal = EPERM;
 #endif
 
@@ -348,9 +349,9 @@ std::string rulesBroken(const Stage& stage, const Scene& scene, const Saved& sav
 
 // Reads the whole file: its bytes, and the first error.
 std::string readWhole(const std::filesystem::path& name, std::error_code& error) {
-    OsFile file;
+    FileReader file;
     std::string bytes;
-    if (file.openForReading(name)) {
+    if (file.open(name)) {
         std::array<char, 64> chunk{};
         for (std::size_t got = 0; (got = file.readSome(chunk.data(), chunk.size())) > 0;) {
             bytes.append(chunk.data(), got);

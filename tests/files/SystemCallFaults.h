@@ -1,6 +1,6 @@
 // Every system call that the file layer makes, counted and logged by name, and one of them
 // (the nth) failed with a chosen error, or the process ended there, for the life of a
-// SystemCallFaults object. The calls are those of the system's seam (files/PosixCalls.h,
+// SystemCallFaults object. The calls are those of the system's seam (files/LinuxCalls.h,
 // files/Win32Calls.h). One at a time; not thread-safe.
 #pragma once
 
@@ -19,7 +19,7 @@
 
 #include <windows.h>
 #else
-#include "files/PosixCalls.h"
+#include "files/LinuxCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,9 +33,9 @@ inline SystemCalls& systemCalls() {
     return win32::calls();
 }
 #else
-using SystemCalls = posix::Calls;
+using SystemCalls = linuxos::Calls;
 inline SystemCalls& systemCalls() {
-    return posix::calls();
+    return linuxos::calls();
 }
 #endif
 
@@ -191,7 +191,7 @@ private:
         install<&SystemCalls::statx>("statx");
         install<&SystemCalls::readlinkat>("readlinkat");
         install<&SystemCalls::linkat>("linkat");
-        install<&SystemCalls::renameat>("renameat");
+        install<&SystemCalls::renameat2>("renameat2");
         install<&SystemCalls::unlinkat>("unlinkat");
         install<&SystemCalls::read>("read");
         install<&SystemCalls::write>("write");

@@ -1,0 +1,328 @@
+// A save beside the kernel's own open: under each value of the kernel's protections of shared
+// folders (fs.protected_regular, fs.protected_symlinks, fs.protected_fifos), in folders that
+// others may write, sticky or not, over what another user left at the name, a save by a user
+// and by root is refused exactly where `open(name, O_WRONLY | O_CREAT | O_TRUNC)` by the same
+// user is refused, with the same error, and writes wherever that open writes.
+//
+// Run as root (it makes users' files and sets the three settings for the run, putting the
+// machine's values back after each set of them; tests/files/with-kernel-settings.sh puts them
+// back however the run ends). As another user it compares with the machine's values only.
+#include "ChildProcess.h"
+#include "Save.h"
+#include "TableText.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files::test {
+namespace {
+
+using filedemo::test::TableBytes;
+
+constexpr std::string_view OldBytes = "old content\r\n";
+
+// Users known only by their numbers: the one who saves and the one who left something at the
+// name, both in a group that shares a folder.
+constexpr uid_t Alice = 4101;
+constexpr uid_t Bob = 4102;
+constexpr gid_t AliceGroup = 4101;
+constexpr gid_t BobGroup = 4102;
+constexpr gid_t SharedGroup = 4103;
+
+bool become(uid_t user, gid_t group) {
+    const gid_t groups[] = {SharedGroup};
+    return ::setgroups(1, groups) == 0 && ::setresgid(group, group, group) == 0 &&
+           ::setresuid(user, user, user) == 0;
+}
+
+// The kernel's three protections, as /proc/sys/fs shows them.
+struct Protections {
+    int regular = 0;
+    int symlinks = 0;
+    int fifos = 0;
+};
+
+std::filesystem::path settingFile(const char* name) {
+    return std::filesystem::path("/proc/sys/fs") / name;
+}
+
+int readSetting(const char* name) {
+    std::ifstream file(settingFile(name));
+    int value = -1;
+    file >> value;
+    return value;
+}
+
+bool writeSetting(const char* name, int value) {
+    std::ofstream file(settingFile(name));
+    file << value << '\n';
+    file.close();
+    return !file.fail();
+}
+
+Protections machineProtections() {
+    return {readSetting("protected_regular"), readSetting("protected_symlinks"),
+            readSetting("protected_fifos")};
+}
+
+bool setProtections(const Protections& p) {
+    return writeSetting("protected_regular", p.regular) &&
+           writeSetting("protected_symlinks", p.symlinks) &&
+           writeSetting("protected_fifos", p.fifos);
+}
+
+// Sets the protections while it lives, and puts the machine's back: they are global, and other
+// programs run meanwhile.
+class ProtectionsSet {
+public:
+    explicit ProtectionsSet(const Protections& wanted) : machine_(machineProtections()) {
+        set_ = setProtections(wanted);
+    }
+    ProtectionsSet(const ProtectionsSet&) = delete;
+    ProtectionsSet& operator=(const ProtectionsSet&) = delete;
+    ~ProtectionsSet() { setProtections(machine_); }
+    [[nodiscard]] bool set() const { return set_; }
+
+private:
+    Protections machine_;
+    bool set_ = false;
+};
+
+// What the other user left at the name.
+enum class Left {
+    Nothing,
+    File0666,
+    File0664,
+    File0644,
+    File0600,
+    LinkToFile,
+    DanglingLink,
+    HardLink,
+    Fifo,
+    // The saver's own file, as a control.
+    SaversOwnFile,
+};
+
+const char* describe(Left left) {
+    switch (left) {
+    case Left::Nothing:
+        return "nothing";
+    case Left::File0666:
+        return "file 0666";
+    case Left::File0664:
+        return "file 0664";
+    case Left::File0644:
+        return "file 0644";
+    case Left::File0600:
+        return "file 0600";
+    case Left::LinkToFile:
+        return "link to the saver's file";
+    case Left::DanglingLink:
+        return "link to no file";
+    case Left::HardLink:
+        return "hard link";
+    case Left::Fifo:
+        return "named pipe";
+    case Left::SaversOwnFile:
+        return "saver's own file";
+    }
+    return "";
+}
+
+// The folders of one case: the shared folder with the name, the saver's own folder (where
+// the links lead) and the other user's (where the hard link's first name is).
+struct Scene {
+    std::filesystem::path shared;
+    std::filesystem::path saversFolder;
+    std::filesystem::path othersFolder;
+    std::filesystem::path name;
+};
+
+bool makeFolder(const std::filesystem::path& folder, uid_t owner, gid_t group, mode_t mode) {
+    return ::mkdir(folder.c_str(), 0700) == 0 && ::chown(folder.c_str(), owner, group) == 0 &&
+           ::chmod(folder.c_str(), mode) == 0;
+}
+
+bool writeAs(const std::filesystem::path& name, mode_t mode) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const bool written = fd >= 0 &&
+                         ::write(fd, OldBytes.data(), OldBytes.size()) ==
+                             static_cast<ssize_t>(OldBytes.size()) &&
+                         ::fchmod(fd, mode) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return written;
+}
+
+// Makes the scene afresh under `root`: folders as root, what the other user leaves as that
+// user, the saver's files as the saver.
+bool makeScene(const std::filesystem::path& root, mode_t sharedMode, Left left, uid_t saver,
+               Scene& scene) {
+    std::filesystem::remove_all(root);
+    scene.shared = root / "shared";
+    scene.saversFolder = root / "saver";
+    scene.othersFolder = root / "other";
+    scene.name = scene.shared / "report.txt";
+    const gid_t saverGroup = saver == 0 ? 0 : AliceGroup;
+    if (!makeFolder(root, 0, 0, 0755) || !makeFolder(scene.shared, 0, SharedGroup, sharedMode) ||
+        !makeFolder(scene.saversFolder, saver, saverGroup, 0755) ||
+        !makeFolder(scene.othersFolder, Bob, BobGroup, 0755)) {
+        return false;
+    }
+    const std::filesystem::path saversFile = scene.saversFolder / "thesis.txt";
+    const int saverMade = exitStatusOfChild([&] {
+        if (saver != 0 && !become(saver, saverGroup)) {
+            return 1;
+        }
+        if (!writeAs(saversFile, 0644)) {
+            return 1;
+        }
+        return left == Left::SaversOwnFile && !writeAs(scene.name, 0644) ? 1 : 0;
+    });
+    const int otherMade = exitStatusOfChild([&] {
+        if (!become(Bob, BobGroup)) {
+            return 1;
+        }
+        ::umask(0);
+        const char* name = scene.name.c_str();
+        switch (left) {
+        case Left::Nothing:
+        case Left::SaversOwnFile:
+            return 0;
+        case Left::File0666:
+            return writeAs(name, 0666) ? 0 : 1;
+        case Left::File0664:
+            return writeAs(name, 0664) ? 0 : 1;
+        case Left::File0644:
+            return writeAs(name, 0644) ? 0 : 1;
+        case Left::File0600:
+            return writeAs(name, 0600) ? 0 : 1;
+        case Left::LinkToFile:
+            return ::symlink(saversFile.c_str(), name) == 0 ? 0 : 1;
+        case Left::DanglingLink:
+            return ::symlink((scene.saversFolder / "new.txt").c_str(), name) == 0 ? 0 : 1;
+        case Left::HardLink: {
+            const std::filesystem::path first = scene.othersFolder / "mine.txt";
+            return writeAs(first, 0666) && ::link(first.c_str(), name) == 0 ? 0 : 1;
+        }
+        case Left::Fifo:
+            return ::mkfifo(name, 0666) == 0 ? 0 : 1;
+        }
+        return 1;
+    });
+    return saverMade == 0 && otherMade == 0;
+}
+
+// What the kernel's plain open does, run as the saver: "writes", or the error's name. Without
+// blocking: a named pipe with no reader then says ENXIO where a blocking open would wait.
+std::string plainOpen(const Scene& scene, uid_t saver) {
+    return textOfChild([&]() -> std::string {
+        if (saver != 0 && !become(saver, AliceGroup)) {
+            return "cannot become the saver";
+        }
+        const int fd = ::open(scene.name.c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return std::string("refused: ") + std::strerror(errno);
+        }
+        const bool written = ::write(fd, TableBytes.data(), TableBytes.size()) ==
+                             static_cast<ssize_t>(TableBytes.size());
+        ::close(fd);
+        return written ? "writes" : "opened, but the write failed";
+    });
+}
+
+// What the save does, run as the saver, in the same words.
+std::string saveOutcome(const Scene& scene, uid_t saver) {
+    return textOfChild([&]() -> std::string {
+        if (saver != 0 && !become(saver, AliceGroup)) {
+            return "cannot become the saver";
+        }
+        const Saved saved = save(scene.name, TableBytes);
+        if (saved.done) {
+            return readBytes(scene.name) == TableBytes ? "writes" : "done, but the name differs";
+        }
+        const std::string error = saved.error.category() == std::system_category()
+                                      ? std::strerror(saved.error.value())
+                                      : saved.error.message();
+        return (saved.opened ? "failed: " : "refused: ") + error;
+    });
+}
+
+// Whether the save's outcome is the plain open's: the same, or, where the open would wait for
+// a reader of a named pipe (shown here as ENXIO), refused as a named pipe.
+bool agree(const std::string& plain, const std::string& saved) {
+    return plain == saved ||
+           (plain == std::string("refused: ") + std::strerror(ENXIO) &&
+            saved == "refused: Is a named pipe");
+}
+
+TEST(KernelDifferential, SaveIsRefusedExactlyWhereAPlainOpenIsAndWritesWhereItWrites) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make other users' files";
+    }
+    const std::vector<Protections> settings = {{0, 0, 0}, {1, 1, 1}, {2, 1, 2}};
+    const mode_t folders[] = {0777, 01777, 01775, 01770};
+    const Left lefts[] = {Left::Nothing,  Left::File0666,     Left::File0664,
+                          Left::File0644, Left::File0600,     Left::LinkToFile,
+                          Left::DanglingLink, Left::HardLink, Left::Fifo,
+                          Left::SaversOwnFile};
+    const uid_t savers[] = {Alice, 0};
+    const TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::filesystem::path root = dir.path() / "case";
+
+    int cases = 0;
+    int differ = 0;
+    std::string table;
+    for (const Protections& p : settings) {
+        // Set only while its cases run.
+        const ProtectionsSet set(p);
+        ASSERT_TRUE(set.set()) << "cannot set the kernel's protections";
+        for (const mode_t folder : folders) {
+            for (const Left left : lefts) {
+                for (const uid_t saver : savers) {
+                    Scene scene;
+                    ASSERT_TRUE(makeScene(root, folder, left, saver, scene));
+                    const std::string plain = plainOpen(scene, saver);
+                    ASSERT_TRUE(makeScene(root, folder, left, saver, scene));
+                    const std::string saved = saveOutcome(scene, saver);
+                    ++cases;
+                    const bool same = agree(plain, saved);
+                    differ += same ? 0 : 1;
+                    std::array<char, 8> mode{};
+                    std::snprintf(mode.data(), mode.size(), "%04o", folder);
+                    table += std::string(same ? "  " : "! ") + "regular=" +
+                             std::to_string(p.regular) + " symlinks=" +
+                             std::to_string(p.symlinks) + " fifos=" + std::to_string(p.fifos) +
+                             ", folder " + mode.data() + ", " + describe(left) + ", " +
+                             (saver == 0 ? "root" : "user") + ": open " + plain + "; save " +
+                             saved + "\n";
+                }
+            }
+        }
+    }
+    std::filesystem::remove_all(root);
+    std::cout << table << cases << " cases, " << differ
+              << " where the save differs from the plain open\n";
+    EXPECT_EQ(differ, 0) << table;
+}
+
+} // namespace
+} // namespace files::test
