@@ -321,7 +321,7 @@ TEST(KernelDifferential, SaveIsRefusedExactlyWhereAPlainOpenIsAndWritesWhereItWr
     std::filesystem::remove_all(root);
     std::cout << table << cases << " cases, " << differ
               << " where the save differs from the plain open\n";
-    EXPECT_EQ(differ, 0) << table;
+    EXPECT_EQ(differ, 0) << "cases marked ! above";
 }
 
 } // namespace

@@ -87,12 +87,22 @@ public:
         effects_.emplace_back(name, std::move(effect));
     }
 
+    // Runs `action` just before the call counted `at` over all calls (from 1), which then
+    // runs as it would: another program that acts between two calls.
+    void BeforeCall(std::size_t at, std::function<void()> action) {
+        actAt_ = at;
+        action_ = std::move(action);
+    }
+
 private:
     template <auto Slot> struct Injected;
 
     // Counts the call; the error it is to fail with, or 0.
     int Before(const char* name) {
         log_.emplace_back(name);
+        if (log_.size() == actAt_ && action_) {
+            action_();
+        }
         if (fault_.name.empty() || fault_.name == name) {
             ++counted_;
         }
@@ -221,6 +231,8 @@ private:
     std::size_t counted_ = 0;
     std::string failed_;
     std::vector<std::pair<std::string, std::function<void()>>> effects_;
+    std::size_t actAt_ = 0;
+    std::function<void()> action_;
 };
 
 #if !defined(_WIN32)
