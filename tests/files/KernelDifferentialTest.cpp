@@ -258,9 +258,13 @@ std::string saveOutcome(const Scene& scene, uid_t saver) {
         if (saved.done) {
             return readBytes(scene.name) == TableBytes ? "writes" : "done, but the name differs";
         }
-        const std::string error = saved.error.category() == std::system_category()
-                                      ? std::strerror(saved.error.value())
-                                      : saved.error.message();
+        const bool systemError = saved.error.category() == std::system_category();
+        const std::string error =
+            systemError ? std::strerror(saved.error.value()) : saved.error.message();
+        if (!saved.opened &&
+            saved.reason != (systemError ? SaveReason::OpenRefused : SaveReason::NotAFile)) {
+            return "refused by another rule: " + error;
+        }
         return (saved.opened ? "failed: " : "refused: ") + error;
     });
 }
