@@ -99,7 +99,8 @@ int findPlace(const std::filesystem::path& name, SavePlan& plan) {
         if (static_cast<std::size_t>(size) == link.size()) {
             return ENAMETOOLONG;
         }
-        const std::filesystem::path target(std::string(link.data(), static_cast<std::size_t>(size)));
+        const std::filesystem::path target(
+            std::string(link.data(), static_cast<std::size_t>(size)));
         const int next =
             openFolderOf(target.is_absolute() ? AT_FDCWD : static_cast<int>(plan.folder), target);
         if (next < 0) {
@@ -177,9 +178,8 @@ SavePlan refuse(SavePlan plan, SaveReason reason, std::error_code error) {
 
 // Refused with the error of an open: a pipe or a socket as what it is, the rest as refused.
 SavePlan refuseOpen(SavePlan plan, std::error_code error) {
-    return refuse(std::move(plan), isRefusedKind(error) ? SaveReason::NotAFile
-                                                        : SaveReason::OpenRefused,
-                  error);
+    return refuse(std::move(plan),
+                  isRefusedKind(error) ? SaveReason::NotAFile : SaveReason::OpenRefused, error);
 }
 
 // The plan that writes the named file `fd` itself, as a plain open would: truncated now, or,
@@ -309,8 +309,7 @@ SavePlan planExisting(SavePlan plan, const std::filesystem::path& name, int fd,
         }
         return writeInPlace(std::move(plan), fd, file, SaveReason::MovedMeanwhile);
     }
-    if (sys().statx(static_cast<int>(plan.folder), "", AT_EMPTY_PATH, StatusWanted, &folder) !=
-            0 ||
+    if (sys().statx(static_cast<int>(plan.folder), "", AT_EMPTY_PATH, StatusWanted, &folder) != 0 ||
         sys().statx(static_cast<int>(plan.folder), plan.file.filename().c_str(),
                     AT_SYMLINK_NOFOLLOW, StatusWanted, &named) != 0) {
         if (!noStandInHere(errno) && errno != ENOENT) {

@@ -16,7 +16,8 @@
 namespace files::system {
 
 // Decides how a save of `name` goes and opens what it needs for that: the named file, the
-// temporary file beside it. Nothing is changed yet, except that a file written in place is truncated.
+// temporary file beside it. Nothing is changed yet, except that a file written in place is
+// truncated.
 SavePlan planSave(const std::filesystem::path& name);
 
 // Ends a save whose contents are all written: flushes them to the disk and, for a new file,

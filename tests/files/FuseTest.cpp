@@ -105,7 +105,8 @@ public:
                    run({"losetup", "-f", "--show", image}, &loop_) == 0 &&
                    run({"mount.exfat-fuse", loop_, at}) == 0;
         } else if (kind == "ntfs") {
-            made = run({"mkntfs", "-q", "-F", "-f", image}) == 0 && run({"ntfs-3g", image, at}) == 0;
+            made =
+                run({"mkntfs", "-q", "-F", "-f", image}) == 0 && run({"ntfs-3g", image, at}) == 0;
         }
         // Some drivers return before the kernel shows the mount.
         for (int i = 0; made && !isFuse(at_) && i < 100; ++i) {
@@ -184,9 +185,9 @@ std::pair<int, int> killAtEachCall(const std::filesystem::path& folder, bool old
         ++kills;
         const bool exists = std::filesystem::exists(name);
         const std::string bytes = exists ? readBytes(name) : std::string();
-        const bool oldOrNew =
-            bytes == TableBytes || (oldFile ? exists && bytes == OldBytes : !exists) ||
-            (way == SaveWay::InPlace && exists && TableBytes.starts_with(bytes));
+        const bool oldOrNew = bytes == TableBytes ||
+                              (oldFile ? exists && bytes == OldBytes : !exists) ||
+                              (way == SaveWay::InPlace && exists && TableBytes.starts_with(bytes));
         EXPECT_TRUE(oldOrNew) << "the name holds: " << bytes;
         left += beside(folder, "table.txt").empty() ? 0 : 1;
     }
@@ -272,8 +273,8 @@ TEST(Fuse, SavesOnFileSystemsWithoutUnnamedFilesKeepTheRules) {
         const auto [newKills, newLeft] = killAtEachCall(fs.at(), false);
         std::cout << kind << ": over a file " << describe(over.way) << "; another program's file "
                   << "made at each of " << calls << " calls replaced " << replaced
-                  << " times; killed over a file "
-                  << overLeft << " of " << overKills << " kills left a file beside it, to a new "
+                  << " times; killed over a file " << overLeft << " of " << overKills
+                  << " kills left a file beside it, to a new "
                   << "name " << newLeft << " of " << newKills << "\n";
     }
 }

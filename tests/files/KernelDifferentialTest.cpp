@@ -160,10 +160,10 @@ bool makeFolder(const std::filesystem::path& folder, uid_t owner, gid_t group, m
 
 bool writeAs(const std::filesystem::path& name, mode_t mode) {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    const bool written = fd >= 0 &&
-                         ::write(fd, OldBytes.data(), OldBytes.size()) ==
-                             static_cast<ssize_t>(OldBytes.size()) &&
-                         ::fchmod(fd, mode) == 0;
+    const bool written =
+        fd >= 0 &&
+        ::write(fd, OldBytes.data(), OldBytes.size()) == static_cast<ssize_t>(OldBytes.size()) &&
+        ::fchmod(fd, mode) == 0;
     if (fd >= 0) {
         ::close(fd);
     }
@@ -236,8 +236,8 @@ std::string plainOpen(const Scene& scene, uid_t saver) {
         if (saver != 0 && !become(saver, AliceGroup)) {
             return "cannot become the saver";
         }
-        const int fd = ::open(scene.name.c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(scene.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0) {
             return std::string("refused: ") + std::strerror(errno);
         }
@@ -272,9 +272,8 @@ std::string saveOutcome(const Scene& scene, uid_t saver) {
 // Whether the save's outcome is the plain open's: the same, or, where the open would wait for
 // a reader of a named pipe (shown here as ENXIO), refused as a named pipe.
 bool agree(const std::string& plain, const std::string& saved) {
-    return plain == saved ||
-           (plain == std::string("refused: ") + std::strerror(ENXIO) &&
-            saved == "refused: Is a named pipe");
+    return plain == saved || (plain == std::string("refused: ") + std::strerror(ENXIO) &&
+                              saved == "refused: Is a named pipe");
 }
 
 TEST(KernelDifferential, SaveIsRefusedExactlyWhereAPlainOpenIsAndWritesWhereItWrites) {
@@ -283,10 +282,9 @@ TEST(KernelDifferential, SaveIsRefusedExactlyWhereAPlainOpenIsAndWritesWhereItWr
     }
     const std::vector<Protections> settings = {{0, 0, 0}, {1, 1, 1}, {2, 1, 2}};
     const mode_t folders[] = {0777, 01777, 01775, 01770};
-    const Left lefts[] = {Left::Nothing,  Left::File0666,     Left::File0664,
-                          Left::File0644, Left::File0600,     Left::LinkToFile,
-                          Left::DanglingLink, Left::HardLink, Left::Fifo,
-                          Left::SaversOwnFile};
+    const Left lefts[] = {Left::Nothing,  Left::File0666,     Left::File0664,     Left::File0644,
+                          Left::File0600, Left::LinkToFile,   Left::DanglingLink, Left::HardLink,
+                          Left::Fifo,     Left::SaversOwnFile};
     const uid_t savers[] = {Alice, 0};
     const TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
@@ -312,12 +310,12 @@ TEST(KernelDifferential, SaveIsRefusedExactlyWhereAPlainOpenIsAndWritesWhereItWr
                     differ += same ? 0 : 1;
                     std::array<char, 8> mode{};
                     std::snprintf(mode.data(), mode.size(), "%04o", folder);
-                    table += std::string(same ? "  " : "! ") + "regular=" +
-                             std::to_string(p.regular) + " symlinks=" +
-                             std::to_string(p.symlinks) + " fifos=" + std::to_string(p.fifos) +
-                             ", folder " + mode.data() + ", " + describe(left) + ", " +
-                             (saver == 0 ? "root" : "user") + ": open " + plain + "; save " +
-                             saved + "\n";
+                    table += std::string(same ? "  " : "! ") +
+                             "regular=" + std::to_string(p.regular) +
+                             " symlinks=" + std::to_string(p.symlinks) +
+                             " fifos=" + std::to_string(p.fifos) + ", folder " + mode.data() +
+                             ", " + describe(left) + ", " + (saver == 0 ? "root" : "user") +
+                             ": open " + plain + "; save " + saved + "\n";
                 }
             }
         }

@@ -72,8 +72,7 @@ private:
         sigaddset(&signals, SIGIO);
         sigprocmask(SIG_BLOCK, &signals, nullptr);
         const int fd = ::open(file.c_str(), (writeLease ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-        const bool held =
-            fd >= 0 && ::fcntl(fd, F_SETLEASE, writeLease ? F_WRLCK : F_RDLCK) == 0;
+        const bool held = fd >= 0 && ::fcntl(fd, F_SETLEASE, writeLease ? F_WRLCK : F_RDLCK) == 0;
         if (::write(to, held ? "L" : "N", 1) != 1 || !held) {
             return 1;
         }

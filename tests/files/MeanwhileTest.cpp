@@ -209,9 +209,8 @@ TEST(Meanwhile, ALeaseTakenMeanwhileIsWaitedFor) {
         Saved saved;
         {
             SystemCallFaults faults;
-            faults.BeforeCall(at, [&] {
-                holder.emplace(name, false, std::chrono::milliseconds(50));
-            });
+            faults.BeforeCall(at,
+                              [&] { holder.emplace(name, false, std::chrono::milliseconds(50)); });
             saved = save(name, TableBytes);
         }
         EXPECT_TRUE(saved.done) << saved.error.message();

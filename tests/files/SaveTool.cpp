@@ -1,5 +1,5 @@
-// files_save [--calls] NAME TEXT: gives the file NAME the contents TEXT through FileSaver, as a save
-// does, so that a test can watch the system calls of a whole save from outside. Exit code 0
+// files_save [--calls] NAME TEXT: gives the file NAME the contents TEXT through FileSaver, as a
+// save does, so that a test can watch the system calls of a whole save from outside. Exit code 0
 // when the save succeeded; otherwise the reason on stderr and exit code 1. With --calls it
 // prints the names of the calls that the save made through the file layer's seam, one per
 // line, and marks the save for strace with a close(-1) before and after it.
@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     {
         files::FileSaver file;
-        saved =
-            file.open(name) && file.writeAll(text, std::strlen(text)) && file.commit();
+        saved = file.open(name) && file.writeAll(text, std::strlen(text)) && file.commit();
         error = file.error();
     }
     if (calls) {
