@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -288,41 +289,69 @@ TEST(KernelDifferential, SaveIsRefusedExactlyWhereAPlainOpenIsAndWritesWhereItWr
     const uid_t savers[] = {Alice, 0};
     const TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    const std::filesystem::path root = dir.path() / "case";
+    const std::filesystem::path root = dir.path() / "cases";
 
+    struct Case {
+        mode_t folder;
+        Left left;
+        uid_t saver;
+        // The same state twice: for the plain open and for the save.
+        Scene forOpen;
+        Scene forSave;
+    };
     int cases = 0;
     int differ = 0;
     std::string table;
+    std::chrono::steady_clock::duration changed{};
     for (const Protections& p : settings) {
-        // Set only while its cases run.
-        const ProtectionsSet set(p);
-        ASSERT_TRUE(set.set()) << "cannot set the kernel's protections";
+        // Every case's scene is made first, so that the settings are changed only while the
+        // opens and saves run.
+        std::vector<Case> all;
+        ASSERT_TRUE(makeFolder(root, 0, 0, 0755));
         for (const mode_t folder : folders) {
             for (const Left left : lefts) {
                 for (const uid_t saver : savers) {
-                    Scene scene;
-                    ASSERT_TRUE(makeScene(root, folder, left, saver, scene));
-                    const std::string plain = plainOpen(scene, saver);
-                    ASSERT_TRUE(makeScene(root, folder, left, saver, scene));
-                    const std::string saved = saveOutcome(scene, saver);
-                    ++cases;
-                    const bool same = agree(plain, saved);
-                    differ += same ? 0 : 1;
-                    std::array<char, 8> mode{};
-                    std::snprintf(mode.data(), mode.size(), "%04o", folder);
-                    table += std::string(same ? "  " : "! ") +
-                             "regular=" + std::to_string(p.regular) +
-                             " symlinks=" + std::to_string(p.symlinks) +
-                             " fifos=" + std::to_string(p.fifos) + ", folder " + mode.data() +
-                             ", " + describe(left) + ", " + (saver == 0 ? "root" : "user") +
-                             ": open " + plain + "; save " + saved + "\n";
+                    Case c{folder, left, saver, {}, {}};
+                    const std::string number = std::to_string(all.size());
+                    ASSERT_TRUE(
+                        makeScene(root / ("open" + number), folder, left, saver, c.forOpen));
+                    ASSERT_TRUE(
+                        makeScene(root / ("save" + number), folder, left, saver, c.forSave));
+                    all.push_back(c);
                 }
             }
         }
+        std::vector<std::pair<std::string, std::string>> outcomes;
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const ProtectionsSet set(p);
+            ASSERT_TRUE(set.set()) << "cannot set the kernel's protections";
+            for (const Case& c : all) {
+                outcomes.emplace_back(plainOpen(c.forOpen, c.saver),
+                                      saveOutcome(c.forSave, c.saver));
+            }
+            changed += std::chrono::steady_clock::now() - start;
+        }
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Case& c = all[i];
+            const auto& [plain, saved] = outcomes[i];
+            ++cases;
+            const bool same = agree(plain, saved);
+            differ += same ? 0 : 1;
+            std::array<char, 8> mode{};
+            std::snprintf(mode.data(), mode.size(), "%04o", c.folder);
+            table += std::string(same ? "  " : "! ") + "regular=" + std::to_string(p.regular) +
+                     " symlinks=" + std::to_string(p.symlinks) +
+                     " fifos=" + std::to_string(p.fifos) + ", folder " + mode.data() + ", " +
+                     describe(c.left) + ", " + (c.saver == 0 ? "root" : "user") + ": open " +
+                     plain + "; save " + saved + "\n";
+        }
+        std::filesystem::remove_all(root);
     }
     std::filesystem::remove_all(root);
     std::cout << table << cases << " cases, " << differ
-              << " where the save differs from the plain open\n";
+              << " where the save differs from the plain open; the settings were changed for "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(changed).count() << " ms\n";
     EXPECT_EQ(differ, 0) << "cases marked ! above";
 }
 
