@@ -1,4 +1,5 @@
-// A save beside the kernel's own open: under each value of the kernel's protections of shared
+// A save beside the kernel's own open, and a stranger's link made under a new name during a
+// save. The first: under each value of the kernel's protections of shared
 // folders (fs.protected_regular, fs.protected_symlinks, fs.protected_fifos), in folders that
 // others may write, sticky or not, over what another user left at the name, a save by a user
 // and by root is refused exactly where `open(name, O_WRONLY | O_CREAT | O_TRUNC)` by the same
@@ -9,6 +10,7 @@
 // back however the run ends). As another user it compares with the machine's values only.
 #include "ChildProcess.h"
 #include "Save.h"
+#include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
 
@@ -353,6 +355,58 @@ TEST(KernelDifferential, SaveIsRefusedExactlyWhereAPlainOpenIsAndWritesWhereItWr
               << " where the save differs from the plain open; the settings were changed for "
               << std::chrono::duration_cast<std::chrono::milliseconds>(changed).count() << " ms\n";
     EXPECT_EQ(differ, 0) << "cases marked ! above";
+}
+
+// Another user makes a link at the name, into the saver's own folder, before each call of a save
+// to a new name in a sticky folder that everybody may write (as /tmp is), with Debian's
+// settings: the kernel refuses to follow a stranger's link there (fs.protected_symlinks), and
+// so does the save, wherever the link comes: it never makes the file the link leads to.
+TEST(KernelDifferential, AStrangersLinkMadeDuringASaveIsNeverFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to make other users' files";
+    }
+    const TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    Scene scene;
+    ASSERT_TRUE(makeScene(dir.path() / "case", 01777, Left::Nothing, Alice, scene));
+    const std::filesystem::path lure = scene.saversFolder / "new.txt";
+    // The save as the user, who may become root again only to make the other user's link.
+    const auto saveAs = [&](std::size_t linkAt) {
+        return textOfChild([&]() -> std::string {
+            const gid_t groups[] = {SharedGroup};
+            if (::setgroups(1, groups) != 0 || ::setresgid(AliceGroup, AliceGroup, 0) != 0 ||
+                ::setresuid(Alice, Alice, 0) != 0) {
+                return "cannot become the saver";
+            }
+            SystemCallFaults faults;
+            faults.BeforeCall(linkAt, [&] {
+                if (::seteuid(0) == 0) {
+                    ::symlink(lure.c_str(), scene.name.c_str());
+                    ::lchown(scene.name.c_str(), Bob, BobGroup);
+                    static_cast<void>(::seteuid(Alice));
+                }
+            });
+            const Saved saved = save(scene.name, TableBytes);
+            return std::string(saved.done ? "done" : "refused") + " " +
+                   std::to_string(faults.Log().size());
+        });
+    };
+    const ProtectionsSet set({2, 1, 1});
+    ASSERT_TRUE(set.set()) << "cannot set the kernel's protections";
+    const std::string alone = saveAs(0);
+    ASSERT_EQ(alone.rfind("done ", 0), 0U) << alone;
+    const std::size_t calls = std::stoul(alone.substr(5));
+    int followed = 0;
+    for (std::size_t at = 1; at <= calls; ++at) {
+        std::filesystem::remove(scene.name);
+        std::filesystem::remove(lure);
+        const std::string outcome = saveAs(at);
+        followed += std::filesystem::exists(lure) ? 1 : 0;
+        EXPECT_FALSE(std::filesystem::exists(lure))
+            << "link made before call " << at << ": " << outcome;
+    }
+    std::cout << "a stranger's link made before each of " << calls << " calls: followed "
+              << followed << " times\n";
 }
 
 } // namespace
