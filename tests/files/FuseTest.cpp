@@ -56,6 +56,7 @@ int run(const std::vector<std::string>& command, std::string* output = nullptr) 
         ::dup2(output != nullptr ? ends[1] : null, 1);
         ::dup2(null, 2);
         std::vector<char*> arguments;
+        arguments.reserve(command.size() + 1);
         for (const std::string& argument : command) {
             arguments.push_back(const_cast<char*>(argument.c_str()));
         }

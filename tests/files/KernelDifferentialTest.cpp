@@ -340,17 +340,16 @@ TEST(KernelDifferential, SaveIsRefusedExactlyWhereAPlainOpenIsAndWritesWhereItWr
             ++cases;
             const bool same = agree(plain, saved);
             differ += same ? 0 : 1;
-            std::array<char, 8> mode{};
-            std::snprintf(mode.data(), mode.size(), "%04o", c.folder);
-            table += std::string(same ? "  " : "! ") + "regular=" + std::to_string(p.regular) +
-                     " symlinks=" + std::to_string(p.symlinks) +
-                     " fifos=" + std::to_string(p.fifos) + ", folder " + mode.data() + ", " +
-                     describe(c.left) + ", " + (c.saver == 0 ? "root" : "user") + ": open " +
-                     plain + "; save " + saved + "\n";
+            std::array<char, 128> row{};
+            std::snprintf(row.data(), row.size(),
+                          "%s regular=%d symlinks=%d fifos=%d, folder %04o, %s, %s: ",
+                          same ? " " : "!", p.regular, p.symlinks, p.fifos, c.folder,
+                          describe(c.left), c.saver == 0 ? "root" : "user");
+            table.append(row.data()).append("open ").append(plain).append("; save ");
+            table.append(saved).append("\n");
         }
         std::filesystem::remove_all(root);
     }
-    std::filesystem::remove_all(root);
     std::cout << table << cases << " cases, " << differ
               << " where the save differs from the plain open; the settings were changed for "
               << std::chrono::duration_cast<std::chrono::milliseconds>(changed).count() << " ms\n";
