@@ -48,30 +48,8 @@ void play(const FileSystem& fs) {
     if (!fs.unnamedFiles) {
         refuseNewFiles(EOPNOTSUPP, 0);
     }
-    static decltype(SystemCalls::renameat2) rename = nullptr;
-    static decltype(SystemCalls::linkat) link = nullptr;
-    rename = systemCalls().renameat2;
-    link = systemCalls().linkat;
     if (!fs.noReplace) {
-        systemCalls().renameat2 = [](int from, const char* a, int to, const char* b,
-                                     unsigned int flags) {
-            if (flags != 0) {
-                errno = EINVAL;
-                return -1;
-            }
-            return rename(from, a, to, b, flags);
-        };
-    }
-    if (!fs.hardLinks) {
-        systemCalls().linkat = [](int from, const char* a, int to, const char* b, int flags) {
-            // /proc's names of descriptors are the unnamed files', which such a file system
-            // never makes.
-            if (std::string_view(a).starts_with("/proc/")) {
-                return link(from, a, to, b, flags);
-            }
-            errno = EPERM;
-            return -1;
-        };
+        lackNoReplaceRename(fs.hardLinks);
     }
 }
 

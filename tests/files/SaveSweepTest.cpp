@@ -221,6 +221,9 @@ struct Scene {
     bool oldFile;
     // The file system can make files without a name (Linux).
     bool unnamedFiles = true;
+    // Its renames can refuse to replace a name (Linux), and it makes hard links.
+    bool noReplace = true;
+    bool hardLinks = true;
 };
 
 #if defined(_WIN32)
@@ -231,11 +234,23 @@ const Scene Scenes[] = {
     {"save to a new name", false},
     {"save over a file, on a file system without unnamed files", true, false},
     {"save to a new name, on a file system without unnamed files", false, false},
+    {"save to a new name, on a file system without unnamed files or renames that refuse to "
+     "replace",
+     false, false, false},
+    {"save to a new name, on a file system without unnamed files, renames that refuse to replace "
+     "or hard links",
+     false, false, false, false},
 };
 
-// The file system cannot make unnamed files (O_TMPFILE), as FAT or an old kernel cannot.
-void refuseUnnamedFiles() {
-    refuseNewFiles(EOPNOTSUPP, 0);
+// The file system cannot make unnamed files (O_TMPFILE), as FAT or an old kernel cannot, and
+// may lack more.
+void playFileSystem(const Scene& scene) {
+    if (!scene.unnamedFiles) {
+        refuseNewFiles(EOPNOTSUPP, 0);
+    }
+    if (!scene.noReplace) {
+        lackNoReplaceRename(scene.hardLinks);
+    }
 }
 #endif
 
@@ -468,9 +483,7 @@ TEST(SaveSweep, EveryCallFailingInTurnKeepsTheRules) {
                 passTimeAtOnce();
 #else
                 static_cast<void>(faults);
-                if (!scene.unnamedFiles) {
-                    refuseUnnamedFiles();
-                }
+                playFileSystem(scene);
 #endif
                 saved = save(stage.Name(), TableBytes);
                 return outcomeOf(saved);
@@ -520,9 +533,7 @@ TEST(SaveSweep, KillAtEveryCallLeavesTheOldOrTheNewTable) {
             {
                 stage.Set(scene);
                 const SystemCallFaults faults;
-                if (!unnamedFiles) {
-                    refuseUnnamedFiles();
-                }
+                playFileSystem(scene);
                 save(stage.Name(), TableBytes);
                 calls = faults.Log().size();
             }
@@ -532,9 +543,7 @@ TEST(SaveSweep, KillAtEveryCallLeavesTheOldOrTheNewTable) {
                 const pid_t child = ::fork();
                 if (child == 0) {
                     const SystemCallFaults faults({.at = at, .kill = true});
-                    if (!unnamedFiles) {
-                        refuseUnnamedFiles();
-                    }
+                    playFileSystem(scene);
                     save(stage.Name(), TableBytes);
                     ::_exit(0);
                 }

@@ -258,6 +258,35 @@ inline void refuseNewFiles(int unnamed, int named) {
     };
 }
 
+// Has the file system lack a rename that refuses to replace (renameat2 with RENAME_NOREPLACE
+// then says EINVAL, as FUSE drivers without it do), and, with `hardLinks` false, second names
+// too (linkat says EPERM, as FAT and exFAT do; an unnamed file's name in /proc is still linked,
+// since such a file system never makes one). A SystemCallFaults object made before puts the
+// calls back.
+inline void lackNoReplaceRename(bool hardLinks) {
+    static decltype(SystemCalls::renameat2) rename = nullptr;
+    static decltype(SystemCalls::linkat) link = nullptr;
+    rename = systemCalls().renameat2;
+    link = systemCalls().linkat;
+    systemCalls().renameat2 = [](int from, const char* a, int to, const char* b,
+                                 unsigned int flags) {
+        if (flags != 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        return rename(from, a, to, b, flags);
+    };
+    if (!hardLinks) {
+        systemCalls().linkat = [](int from, const char* a, int to, const char* b, int flags) {
+            if (std::string_view(a).starts_with("/proc/")) {
+                return link(from, a, to, b, flags);
+            }
+            errno = EPERM;
+            return -1;
+        };
+    }
+}
+
 #endif
 
 } // namespace files::test
