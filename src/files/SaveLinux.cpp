@@ -370,9 +370,9 @@ SavePlan planExisting(SavePlan plan, const std::filesystem::path& name, int fd,
 // Gives the named temporary file the name under which there was no file, but not over one
 // that another program made there meanwhile: a rename that refuses to replace; where the file
 // system has none, a second name, which replaces nothing either, and the first one removed;
-// where it has neither (FAT and exFAT through FUSE drivers of old kernels), a look at the
-// name and a rename: only a file made in the moment between the two is replaced. False with
-// errno if the file did not get the name.
+// where it has neither (exFAT through exfat-fuse), a look at the name and a rename: only a
+// file made in the moment between the two is replaced. False with errno if the file did not
+// get the name.
 bool giveNewName(SavePlan& plan, SaveEnd& end) {
     const int folder = static_cast<int>(plan.folder);
     const std::string from = plan.newFile.filename().string();

@@ -33,7 +33,8 @@ struct SavePlan : SaveOutcome {
     bool madeTheName = false;
 };
 
-// How the end of a save went, folded into the plan's outcome (SavePlan::end).
+// How the end of a save went, as finishSave or abandonSave tell it: FileSaver folds it into
+// the plan's outcome.
 struct SaveEnd {
     bool done = false;
     SaveLeft left = SaveLeft::Unchanged;
