@@ -95,7 +95,7 @@ TEST_F(ProgramWindowTest, SaveThatFailsSaysWhatBecameOfTheFile) {
     using files::test::CallFault;
     // Sets a fault up; it lasts as long as the object returned.
     using Fault = std::function<std::shared_ptr<void>()>;
-    const auto systemCallFault = [](CallFault fault, bool unnamedFiles) -> Fault {
+    const auto systemCallFault = [](const CallFault& fault, bool unnamedFiles) -> Fault {
         return [fault, unnamedFiles]() -> std::shared_ptr<void> {
             auto faults = std::make_shared<files::test::SystemCallFaults>(fault);
             if (!unnamedFiles) {
