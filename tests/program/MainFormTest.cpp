@@ -50,10 +50,11 @@ FormDump ReadDescription(const std::filesystem::path& name) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
+        constexpr std::string_view Object = "object ";
         const auto colon = line.find(": ");
         const auto equals = line.find(" = ");
-        if (line.starts_with("object ") && colon != std::string::npos) {
-            names.push_back(line.substr(7, colon - 7));
+        if (line.starts_with(Object) && colon != std::string::npos) {
+            names.push_back(line.substr(Object.size(), colon - Object.size()));
             classes.push_back(line.substr(colon + 2));
             form.components.push_back(names.back() + ": " + classes.back());
         } else if (line == "end" && !names.empty()) {
@@ -71,6 +72,7 @@ FormDump ReadDescription(const std::filesystem::path& name) {
     return form;
 }
 
+// The same from the dump's lines: "Name: Class", or "Name.Property = value".
 FormDump Dumped(const std::vector<std::string>& lines) {
     FormDump form;
     for (const std::string& line : lines) {
