@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -597,7 +598,83 @@ TEST(SaveSweep, EveryCallFailingInTurnKeepsTheRules) {
     report("opens", opens);
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+// files_killed_save, beside this program: saves the table to `name`, killed at call `at` (none:
+// 0), and writes the names of its calls to `log` if one is given. Its exit code: 0 once saved.
+DWORD saveKilledAt(std::size_t at, const std::filesystem::path& name,
+                   const std::filesystem::path& log = {}) {
+    std::wstring tool(MAX_PATH, L'\0');
+    tool.resize(::GetModuleFileNameW(nullptr, tool.data(), static_cast<DWORD>(tool.size())));
+    tool = (std::filesystem::path(tool).parent_path() / "files_killed_save.exe").native();
+    std::wstring command =
+        L"\"" + tool + L"\" " + std::to_wstring(at) + L" \"" + name.native() + L"\"";
+    if (!log.empty()) {
+        command += L" \"" + log.native() + L"\"";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(tool.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                         &startup, &process) == FALSE) {
+        ADD_FAILURE() << "cannot start files_killed_save: " << ::GetLastError();
+        return 0;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return code;
+}
+
+// A save killed at each of its calls, in a process of its own: the name holds the old bytes or
+// the new table, and the new file, which the system deletes when the process ends, is left
+// beside it only by a kill in the few calls before the system is asked to, or after it is kept
+// again to take the name.
+TEST(SaveSweep, KillAtEveryCallLeavesTheOldOrTheNewTable) {
+    const Stage stage;
+    const TempDir logs;
+    int kills = 0;
+    std::map<std::string, int> leftAt;
+    for (const Scene& scene : {Scenes[0], Scenes[1]}) {
+        SCOPED_TRACE(scene.what);
+        stage.Set(scene);
+        const std::filesystem::path log = logs.path() / "calls";
+        ASSERT_EQ(saveKilledAt(0, stage.Name(), log), 0U);
+        ASSERT_EQ(stage.Bytes(), TableBytes);
+        std::ifstream named(log);
+        std::vector<std::string> names;
+        for (std::string name; std::getline(named, name);) {
+            names.push_back(name);
+        }
+        ASSERT_FALSE(names.empty());
+        for (std::size_t at = 1; at <= names.size(); ++at) {
+            SCOPED_TRACE("killed at call " + std::to_string(at) + " (" + names[at - 1] + ")");
+            stage.Set(scene);
+            ASSERT_EQ(saveKilledAt(at, stage.Name()), KilledExitCode);
+            ++kills;
+            const std::optional<std::string> bytes = stage.Bytes();
+            EXPECT_TRUE(bytes == TableBytes || (scene.oldFile ? bytes == OldBytes : !bytes))
+                << describe(bytes);
+            if (!stage.Beside().empty()) {
+                ++leftAt[std::string(scene.oldFile ? "over a file" : "new name") + ", call " +
+                         std::to_string(at) + " " + names[at - 1]];
+            }
+        }
+    }
+    std::cout << kills << " kills, " << leftAt.size() << " left a file beside the target:";
+    for (const auto& [where, count] : leftAt) {
+        std::cout << ' ' << where << ';';
+    }
+    std::cout << '\n';
+    // Before the system is asked to delete the new file, two calls: its guard's open and the
+    // asking; after it is kept again, the close of its guard and ReplaceFileW, or the move to a
+    // new name; and the deletion of the old one under the backup name.
+    EXPECT_LE(leftAt.size(), 8U);
+}
+
+#else
 
 // A save killed at each of its calls, in a child process: the name holds the old bytes or the
 // new table, and at most one kill in ten leaves a file beside it, where the file system makes
