@@ -11,7 +11,11 @@
 // from the plan until, under the backup name, it has been deleted. Where such a program gets
 // in nonetheless, in the moment that ReplaceFileW needs the new file unguarded, the save waits
 // for it, briefly, and tries again, or makes the move of the new file that ReplaceFileW could
-// not make itself, under the guard.
+// not make itself, under the guard. The system is asked to delete the new file should the
+// process end before it takes the old one's place. A name that leads to another file (a link,
+// also one that the system shows as a file) saves to that file; other reparse points (a sync
+// client's placeholders, deduplicated and compressed files) are replaced like any file. Where
+// ReplaceFileW will not replace a file at all, the contents are written into it in place.
 #if defined(_WIN32)
 
 #include "files/NewFileName.h"
@@ -263,9 +267,9 @@ constexpr DWORD AttributePinned = 0x00080000;
 constexpr DWORD AttributeUnpinned = 0x00100000;
 
 // The new file shows as the old one did, or, in place of no file, as any new file: it was
-// hidden only while it was new. Of a placeholder of a sync client, the new file keeps what the
-// user chose to keep on the device; the file system keeps the reparse point and the rest, which
-// the new file has not.
+// hidden only while it was new. In place of a sync client's placeholder it keeps whether the
+// user wants the file kept on the device; the placeholder's reparse point is the client's own,
+// which a new file does not take.
 DWORD shownAttributes(const std::wstring& target, HANDLE newFile, bool replacing) {
     constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | AttributePinned | AttributeUnpinned;
