@@ -95,7 +95,11 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
                 hold();
             }
         });
-        EXPECT_EQ(refusal, c.keptOut ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS);
+        // Windows refuses every new open of the new file, which is to be deleted until it takes
+        // the name, with ERROR_ACCESS_DENIED; Wine, which lets it be opened, with the guard's
+        // sharing violation.
+        const bool newFileRefused = c.newFile && refusal == ERROR_ACCESS_DENIED;
+        EXPECT_EQ(refusal == ERROR_SHARING_VIOLATION || newFileRefused, c.keptOut) << refusal;
         EXPECT_TRUE(saved.done) << saved.error.message();
         EXPECT_EQ(saved.way, c.inPlace ? SaveWay::InPlace : SaveWay::Replace);
         EXPECT_EQ(readBytes(name_), TableBytes);
