@@ -10,6 +10,7 @@
 //
 // Needs root and /dev/fuse; each file system is an image in the test's temporary folder, mounted
 // there and unmounted again (exFAT's through a loop device, which is detached again).
+#include "Guardian.h"
 #include "Save.h"
 #include "SystemCallFaults.h"
 #include "TableText.h"
@@ -86,7 +87,25 @@ bool isFuse(const std::filesystem::path& folder) {
     return ::statfs(folder.c_str(), &status) == 0 && status.f_type == FuseMagic;
 }
 
-// A file system in an image, mounted through its FUSE driver while this lives.
+// Unmounts the file system at `at`, waiting a moment for a driver that is still busy, and
+// detaches the loop device that it was on, if any.
+void unmount(const std::filesystem::path& at, const std::string& loop) {
+    for (int i = 0; isFuse(at) && i < 100; ++i) {
+        if (::umount2(at.c_str(), 0) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    if (isFuse(at)) {
+        ::umount2(at.c_str(), MNT_DETACH);
+    }
+    if (!loop.empty()) {
+        // Where the driver still holds it, the kernel detaches it when the driver lets go.
+        run({"losetup", "-d", loop});
+    }
+}
+
+// A file system in an image, mounted through its FUSE driver while this lives, and unmounted
+// however the test ends (its driver then ends too).
 class Mounted {
 public:
     Mounted(const std::filesystem::path& dir, const std::string& kind) : at_(dir / "mount") {
@@ -98,16 +117,19 @@ public:
         bool made = false;
         if (kind == "ext4") {
             made = run({"mke2fs", "-q", "-F", "-t", "ext4", image}) == 0 &&
-                   run({"fuse2fs", image, at}) == 0;
+                   mount({"fuse2fs", image, at});
         } else if (kind == "fat") {
-            made = run({"mkfs.vfat", image}) == 0 && run({"fusefat", "-o", "rw+", image, at}) == 0;
+            made = run({"mkfs.vfat", image}) == 0 && mount({"fusefat", "-o", "rw+", image, at});
         } else if (kind == "exfat") {
+            std::string loop;
             made = run({"mkfs.exfat", image}) == 0 &&
-                   run({"losetup", "-f", "--show", image}, &loop_) == 0 &&
-                   run({"mount.exfat-fuse", loop_, at}) == 0;
+                   run({"losetup", "-f", "--show", image}, &loop) == 0 && !loop.empty();
+            if (made) {
+                guardian_.emplace([at = at_, loop] { unmount(at, loop); });
+                made = run({"mount.exfat-fuse", loop, at}) == 0;
+            }
         } else if (kind == "ntfs") {
-            made =
-                run({"mkntfs", "-q", "-F", "-f", image}) == 0 && run({"ntfs-3g", image, at}) == 0;
+            made = run({"mkntfs", "-q", "-F", "-f", image}) == 0 && mount({"ntfs-3g", image, at});
         }
         // Some drivers return before the kernel shows the mount.
         for (int i = 0; made && !isFuse(at_) && i < 100; ++i) {
@@ -115,26 +137,18 @@ public:
         }
         mounted_ = made && isFuse(at_);
     }
-    Mounted(const Mounted&) = delete;
-    Mounted& operator=(const Mounted&) = delete;
-    ~Mounted() {
-        // The driver ends once its file system is unmounted; it may still be busy a moment.
-        for (int i = 0; isFuse(at_) && i < 100; ++i) {
-            if (::umount2(at_.c_str(), 0) != 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        if (!loop_.empty()) {
-            run({"losetup", "-d", loop_});
-        }
-    }
 
     [[nodiscard]] bool mounted() const { return mounted_; }
     [[nodiscard]] const std::filesystem::path& at() const { return at_; }
 
 private:
+    bool mount(const std::vector<std::string>& command) {
+        guardian_.emplace([at = at_] { unmount(at, {}); });
+        return run(command) == 0;
+    }
+
     std::filesystem::path at_;
-    std::string loop_;
+    std::optional<Guardian> guardian_;
     bool mounted_ = false;
 };
 

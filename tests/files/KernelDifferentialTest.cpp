@@ -6,9 +6,11 @@
 // user is refused, with the same error, and writes wherever that open writes.
 //
 // Run as root (it makes users' files and sets the three settings for the run, putting the
-// machine's values back after each set of them; tests/files/with-kernel-settings.sh puts them
-// back however the run ends). As another user it compares with the machine's values only.
+// machine's values back after each set of them, and however the run ends; as a second line,
+// tests/files/with-kernel-settings.sh puts them back after the run). As another user it compares
+// with the machine's values only.
 #include "ChildProcess.h"
+#include "Guardian.h"
 #include "Save.h"
 #include "SystemCallFaults.h"
 #include "TableText.h"
@@ -89,20 +91,18 @@ bool setProtections(const Protections& p) {
            writeSetting("protected_fifos", p.fifos);
 }
 
-// Sets the protections while it lives, and puts the machine's back: they are global, and other
-// programs run meanwhile.
+// Sets the protections while it lives, and puts the machine's back however the test ends:
+// they are global, and other programs run meanwhile.
 class ProtectionsSet {
 public:
-    explicit ProtectionsSet(const Protections& wanted) : machine_(machineProtections()) {
+    explicit ProtectionsSet(const Protections& wanted)
+        : guardian_([machine = machineProtections()] { setProtections(machine); }) {
         set_ = setProtections(wanted);
     }
-    ProtectionsSet(const ProtectionsSet&) = delete;
-    ProtectionsSet& operator=(const ProtectionsSet&) = delete;
-    ~ProtectionsSet() { setProtections(machine_); }
     [[nodiscard]] bool set() const { return set_; }
 
 private:
-    Protections machine_;
+    Guardian guardian_;
     bool set_ = false;
 };
 
