@@ -199,9 +199,10 @@ class Dialog:
         """Types the name into the name field; folder is the one the dialog shows."""
         xdotool("windowfocus", "--sync",
                 shown_windows(self.application.get_process_id(), self.title)[0])
-        if self.kind.gtk and self.title == OPEN:
-            # GTK's Open shows its name field on demand, and hides it again when it has read
-            # the folder and selected a file there: the last name, or the first file.
+        if self.kind.gtk and self.title == OPEN and self.kind.application:
+            # The portal's Open starts a search with the first key typed: its name field
+            # comes on demand, and goes again when it has read the folder and selected a file
+            # there (the last name, or the first file).
             if self.kind.open_folder and any(Path(folder).iterdir()):
                 wait_for(self.file_selected, f"a file selected in {folder}")
             xdotool("key", "ctrl+l")
