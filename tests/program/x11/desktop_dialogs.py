@@ -40,6 +40,16 @@ EXISTING = b"not the table\r\n"
 QUESTION = "existing.txt already exists.\nDo you want to replace it?"
 
 
+def question(name):
+    """The program's question before it replaces the file (Qt's own words)."""
+    return f"{name} already exists.\nDo you want to replace it?"
+
+
+def portal_question(name):
+    """The first line of the portal's question before it replaces the file it returns."""
+    return f"A file named \u201c{name}\u201d already exists.  Do you want to replace it?"
+
+
 @dataclass(frozen=True)
 class Kind:
     """A dialog that Qt may show, and what differs in it."""
@@ -58,7 +68,8 @@ class Kind:
 # the program then completes with .txt, too (its Recent view lists only files).
 GTK_KEEPS = frozenset({".config", ".config/dconf", ".config/dconf/user", ".config/gtk-3.0",
                        ".local", ".local/share", ".local/share/recently-used.xbel"})
-GTK_RECENT = ("*.log", "existing", "sub/second", "sub/second.txt", "sub/table", "sub/table.txt")
+GTK_RECENT = ("*.log", "existing", "existing.txt", "notes", "sub/*.log", "sub/second",
+              "sub/second.txt", "sub/table", "sub/table.txt")
 KINDS = {
     "qt": Kind({}, False, None, "*.txt", "Text (*.txt)", True, frozenset(), ()),
     "gtk": Kind({"XDG_CURRENT_DESKTOP": "GNOME"}, True, None, "", "Text *.txt", True, GTK_KEEPS,
@@ -142,6 +153,11 @@ def click_after_text(field):
     xdotool("mousemove", str(x), str(extents.y + extents.height // 2), "click", "1")
 
 
+def cell_text(cell):
+    """A table cell's text: GTK's name cell holds an icon cell and a text cell."""
+    return cell.name or next((part.name for part in children(cell) if part.name), "")
+
+
 def file_bytes(path):
     try:
         return Path(path).read_bytes()
@@ -195,6 +211,29 @@ class Dialog:
         files = find(self.accessible, pyatspi.ROLE_TABLE, "Files")
         return files is not None and files.querySelection().nSelectedChildren > 0
 
+    def files(self):
+        """The table of the folder's files: GTK's, or Qt's own detail view."""
+        return find(self.accessible, pyatspi.ROLE_TABLE if self.kind.gtk else pyatspi.ROLE_TREE,
+                    "Files", states=(pyatspi.STATE_SHOWING,))
+
+    def rows(self):
+        """The names in the file table's rows, by row."""
+        files = self.files()
+        if files is None:
+            return []
+        table = files.queryTable()
+        return [cell_text(table.getAccessibleAt(row, 0)) for row in range(table.nRows)]
+
+    def listed(self):
+        return sorted(self.rows())
+
+    def choose_in_list(self, name):
+        """The mouse clicks the file in the list."""
+        row = wait_for(lambda: name in self.rows() and self.rows().index(name) + 1,
+                       f"{name!r} in the list") - 1
+        click(self.files().queryTable().getAccessibleAt(row, 0))
+        wait_for(lambda: self.name() == name, f"{name!r} in the name field")
+
     def type_name(self, name, folder):
         """Types the name into the name field; folder is the one the dialog shows."""
         xdotool("windowfocus", "--sync",
@@ -215,6 +254,12 @@ class Dialog:
             if path.name and any(entry.startswith(path.name) and entry != path.name
                                  for entry in os.listdir(path.parent)):
                 wait_for(self.completions_shown, f"the completions of {name!r}")
+            elif path.name in os.listdir(path.parent):
+                # A name that a file has exactly may or may not be offered, after GTK's
+                # completion delay (300 ms).
+                settled = time.monotonic() + 1
+                wait_for(lambda: self.completions_shown() or time.monotonic() > settled,
+                         f"the completions of {name!r}")
             click_after_text(field)
             wait_for(lambda: not self.completions_shown(), "the completions to close")
 
@@ -246,6 +291,9 @@ class Session:
         frame = wait_for(lambda: top_level(applications(program.pid), pyatspi.ROLE_FRAME,
                                            CAPTION), f"a frame named {CAPTION!r}")
         self.memo = find(frame, pyatspi.ROLE_TEXT, states=(pyatspi.STATE_MULTI_LINE,))
+        # Names that the portal's dialog does not return, but that the program completes
+        # with .txt, and asks about itself.
+        self.program_asks_in_the_portal = set()
 
     def click(self, button):
         click_in(self.window, *button)
@@ -271,6 +319,33 @@ class Session:
                 [button.name for button in buttons if has_states(button, (pyatspi.STATE_FOCUSED,))])
         xdotool("key", key)
         return seen
+
+    def replace_question(self, title, name, keep):
+        """Answers the one question asked before the file is replaced: the program's, with No
+        (Return, the default) to keep the file or Yes; where the portal asks itself about the
+        name it returns, its own, with Cancel (Escape) or Replace (Return, its default)."""
+        if self.kind.application is None or name in self.program_asks_in_the_portal:
+            expect("the question (text, buttons, default)",
+                   self.answer_question(title, "Return" if keep else "y"),
+                   (question(name), ["No", "Yes"], ["No"]))
+            return
+        alert = wait_for(lambda: next((window for app in applications(name=self.kind.application)
+                                       for window in children(app)
+                                       if window.getRole() == pyatspi.ROLE_ALERT
+                                       and has_states(window, (pyatspi.STATE_SHOWING,))), None),
+                         "the portal's question")
+        wait_for(lambda: has_states(alert, (pyatspi.STATE_ACTIVE,)), "the question's focus")
+        labels = [label.name for label in descendants(alert)
+                  if label.getRole() == pyatspi.ROLE_LABEL]
+        buttons = [button for button in descendants(alert)
+                   if button.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                   and has_states(button, (pyatspi.STATE_SHOWING,))]
+        expect("the portal's question (text, buttons, default)",
+               (labels[0] if labels else None, sorted(button.name for button in buttons),
+                [button.name for button in buttons
+                 if has_states(button, (pyatspi.STATE_IS_DEFAULT,))]),
+               (portal_question(name), ["Cancel", "_Replace"], ["_Replace"]))
+        xdotool("key", "Escape" if keep else "Return")
 
     def done_with(self, title):
         """Waits until no window with that title is shown, the program's own included (for a
@@ -332,6 +407,65 @@ def existing_asks_first(session):
     expect("the folder", listing(session.files), ["existing.txt"])
 
 
+def chosen_in_the_list_asks_once(session):
+    """A file chosen in the list: one question, No (Return) keeps the file, then Yes replaces
+    it."""
+    session.click(SAVE_BUTTON)
+    dialog = session.dialog(SAVE)
+    dialog.choose_in_list("existing.txt")
+    dialog.accept()
+    session.replace_question(SAVE, "existing.txt", keep=True)
+    expect("the existing file", file_bytes(session.files / "existing.txt"), EXISTING)
+    dialog = session.dialog(SAVE)
+    expect("the name offered again", dialog.name(), "existing.txt")
+    dialog.accept()
+    session.replace_question(SAVE, "existing.txt", keep=False)
+    session.done_with(SAVE)
+    expect("the file replaced", file_bytes(session.files / "existing.txt"), TABLE)
+
+
+def typed_with_extension_asks_once(session):
+    """A name typed with .txt that names a file: one question, No keeps it, then Yes."""
+    (session.files / "existing.txt").write_bytes(EXISTING)
+    session.click(SAVE_BUTTON)
+    dialog = session.dialog(SAVE)
+    dialog.type_name("existing.txt", session.files)
+    dialog.accept()
+    session.replace_question(SAVE, "existing.txt", keep=True)
+    expect("the existing file", file_bytes(session.files / "existing.txt"), EXISTING)
+    dialog = session.dialog(SAVE)
+    dialog.accept()
+    session.replace_question(SAVE, "existing.txt", keep=False)
+    session.done_with(SAVE)
+    expect("the file replaced", file_bytes(session.files / "existing.txt"), TABLE)
+    (session.files / "existing.txt").unlink()
+
+
+def notes_is_not_the_file_written(session):
+    """A name without an extension names the file with .txt added: beside a file "notes" and
+    no "notes.txt", nothing is asked about "notes" (but by the portal, which asks about the
+    name it returns), and "notes.txt" is written; with "notes.txt" there too, the one question
+    is about "notes.txt", and No keeps it."""
+    notes = session.files / "notes"
+    notes.write_bytes(EXISTING)
+    session.program_asks_in_the_portal.add("notes.txt")
+    for present in (False, True):
+        session.click(SAVE_BUTTON)
+        dialog = session.dialog(SAVE)
+        dialog.type_name("notes", session.files)
+        dialog.accept()
+        if session.kind.application is not None:
+            session.replace_question(SAVE, "notes", keep=False)
+        if present:
+            session.replace_question(SAVE, "notes.txt", keep=True)
+            session.dialog(SAVE).cancel()
+        session.done_with(SAVE)
+        expect("notes", file_bytes(notes), EXISTING)
+        expect("notes.txt", file_bytes(session.files / "notes.txt"), TABLE)
+    notes.unlink()
+    (session.files / "notes.txt").unlink()
+
+
 def round_trip(session):
     """Save writes the table, and Open reads it back into the text box."""
     (session.files / "sub").mkdir()
@@ -380,8 +514,25 @@ def cancel_changes_nothing(session):
     session.done_with(SAVE)
 
 
-CASES = (save_as_it_opens, typed_pattern_lists, existing_asks_first, round_trip,
-         folder_of_the_last_name, cancel_changes_nothing)
+def pattern_typed_in_open(session):
+    """A pattern typed in the Open dialog lists what it matches, as in the Save dialog."""
+    sub = session.files / "sub"
+    (sub / "run.log").write_bytes(b"log\n")
+    session.click(OPEN_BUTTON)
+    dialog = session.dialog(OPEN)
+    dialog.type_name("*.log", sub)
+    dialog.accept()
+    wait_for(lambda: session.dialog(OPEN).file_type() == "*.log", "the pattern as the file type")
+    wait_for(lambda: session.dialog(OPEN).listed() == ["run.log"], "run.log alone listed")
+    session.dialog(OPEN).cancel()
+    expect("the text box", session.done_with(OPEN), SENTENCES * 2)
+    (sub / "run.log").unlink()
+
+
+CASES = (save_as_it_opens, typed_pattern_lists, existing_asks_first,
+         chosen_in_the_list_asks_once, typed_with_extension_asks_once,
+         notes_is_not_the_file_written, round_trip, folder_of_the_last_name,
+         cancel_changes_nothing, pattern_typed_in_open)
 
 
 def drive(program_path, xwindow, kind_name, files):
