@@ -77,7 +77,8 @@ KINDS = {
     # The portal (1.16) takes a folder for a Save only: its Open starts in the recently used
     # files.
     "portal": Kind({"QT_QPA_PLATFORMTHEME": "xdgdesktopportal"}, True, "xdg-desktop-portal-gtk",
-                   "", "Text *.txt", False, GTK_KEEPS, GTK_RECENT),
+                   "", "Text *.txt", False, GTK_KEEPS,
+                   tuple(name for name in GTK_RECENT if name != "sub/*.log")),
 }
 # With no session bus GTK's dialog keeps its settings in memory: only the folders are made.
 KINDS["gtk-without-bus"] = replace(
@@ -323,7 +324,7 @@ class Session:
     def replace_question(self, title, name, keep):
         """Answers the one question asked before the file is replaced: the program's, with No
         (Return, the default) to keep the file or Yes; where the portal asks itself about the
-        name it returns, its own, with Cancel (Escape) or Replace (Return, its default)."""
+        name it returns, its own, with Cancel or Replace (its default)."""
         if self.kind.application is None or name in self.program_asks_in_the_portal:
             expect("the question (text, buttons, default)",
                    self.answer_question(title, "Return" if keep else "y"),
@@ -334,7 +335,6 @@ class Session:
                                        if window.getRole() == pyatspi.ROLE_ALERT
                                        and has_states(window, (pyatspi.STATE_SHOWING,))), None),
                          "the portal's question")
-        wait_for(lambda: has_states(alert, (pyatspi.STATE_ACTIVE,)), "the question's focus")
         labels = [label.name for label in descendants(alert)
                   if label.getRole() == pyatspi.ROLE_LABEL]
         buttons = [button for button in descendants(alert)
@@ -344,8 +344,10 @@ class Session:
                (labels[0] if labels else None, sorted(button.name for button in buttons),
                 [button.name for button in buttons
                  if has_states(button, (pyatspi.STATE_IS_DEFAULT,))]),
-               (portal_question(name), ["Cancel", "_Replace"], ["_Replace"]))
-        xdotool("key", "Escape" if keep else "Return")
+               (portal_question(name), ["Cancel", "Replace"], ["Replace"]))
+        # Another process's window, which may not have the keyboard without a window manager.
+        click(next(button for button in buttons
+                   if button.name == ("Cancel" if keep else "Replace")))
 
     def done_with(self, title):
         """Waits until no window with that title is shown, the program's own included (for a
@@ -545,7 +547,9 @@ def drive(program_path, xwindow, kind_name, files):
         window = subprocess.run([xwindow, "wait", str(program.pid), str(TIMEOUT * 1000)],
                                 check=True, capture_output=True, text=True).stdout.strip()
         session = Session(kind, program, window, files)
-        for case in CASES:
+        # The portal's Open starts in its recently used files, where its Select takes no
+        # pattern: that dialog is the desktop's own.
+        for case in CASES if kind.open_folder else CASES[:-1]:
             try:
                 case(session)
             except Failure as error:
