@@ -92,6 +92,14 @@ bool X11ConnectionBroken() {
            xcb_connection_has_error(x11->connection()) != 0;
 }
 
+// Qt's accessibility warns, under its class names, when a screen reader asks for a row of a
+// file list that has changed meanwhile (a folder being read): it answers with nothing, which
+// the screen reader expects of a list that changes. That is no fault of the user's, and none
+// for them to read.
+bool IsAccessibilityNoise(QtMsgType type, const QString& text) {
+    return type == QtWarningMsg && text.startsWith(QStringLiteral("QAccessibleTable::"));
+}
+
 // Once the display is gone, the program says so in its own words: that is the one line a user
 // reads, not the toolkit's lines about it. Qt's X11 platform then ends the process with exit()
 // (EndBeforeTheToolkitIsTornDown), its Wayland platform with _exit(1) right after its message.
@@ -101,6 +109,9 @@ void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     }
     if (OnWayland() && WaylandConnectionLost()) {
         EndForTheLostDisplay();
+    }
+    if (IsAccessibilityNoise(type, text)) {
+        return;
     }
     if (passOn != nullptr) {
         passOn(type, context, text);

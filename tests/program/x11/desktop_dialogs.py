@@ -2,9 +2,9 @@
 """Runs one table of cases through the file dialog that Qt shows: its own, GTK's or the portal's.
 
 Usage (see desktop-dialogs.sh):
-    desktop_dialogs.py drive PROGRAM XWINDOW_TOOL DIALOG FILES   runs the cases, in FILES
+    desktop_dialogs.py drive PROGRAM XWINDOW_TOOL DIALOG SESSION FILES   runs the cases, in FILES
     desktop_dialogs.py quiet PROGRAM XWINDOW_TOOL FILES   GTK's dialogs with no session bus
-    desktop_dialogs.py kept DIALOG WORK_DIR   checks what the dialog kept in WORK_DIR/home
+    desktop_dialogs.py kept DIALOG SESSION WORK_DIR   checks what the dialog kept in WORK_DIR/home
 
 The input is real (xdotool): the mouse clicks the window's buttons, the keyboard types into
 the dialogs and answers the program's question. The windows are read over AT-SPI, which also
@@ -15,6 +15,9 @@ takes a click only once the mouse has been in the field after typing: so the mou
 the field (after the text) before it clicks a button.
 """
 import os
+import re
+import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -68,7 +71,7 @@ class Kind:
 # the program then completes with .txt, too (its Recent view lists only files).
 GTK_KEEPS = frozenset({".config", ".config/dconf", ".config/dconf/user", ".config/gtk-3.0",
                        ".local", ".local/share", ".local/share/recently-used.xbel"})
-GTK_RECENT = ("*.log", "existing", "existing.txt", "notes", "sub/*.log", "sub/second",
+GTK_RECENT = ("*.log", "existing", "existing.txt", "logs/*.log", "notes", "sub/second",
               "sub/second.txt", "sub/table", "sub/table.txt")
 KINDS = {
     "qt": Kind({}, False, None, "*.txt", "Text (*.txt)", True, frozenset(), ()),
@@ -78,7 +81,7 @@ KINDS = {
     # files.
     "portal": Kind({"QT_QPA_PLATFORMTHEME": "xdgdesktopportal"}, True, "xdg-desktop-portal-gtk",
                    "", "Text *.txt", False, GTK_KEEPS,
-                   tuple(name for name in GTK_RECENT if name != "sub/*.log")),
+                   tuple(name for name in GTK_RECENT if name != "logs/*.log")),
 }
 # With no session bus GTK's dialog keeps its settings in memory: only the folders are made.
 KINDS["gtk-without-bus"] = replace(
@@ -134,11 +137,103 @@ def click_until_shown(pid, window, button, title):
             raise Failure(f"timed out waiting for the dialog {title!r}")
 
 
+class X11Screen:
+    """The X display's screen: AT-SPI gives places on it; a window manager, if one runs,
+    stacks the windows."""
+
+    def __init__(self, window_manager):
+        self.window_manager = window_manager
+
+    def place(self, accessible):
+        """Its rectangle on the screen: x, y, width, height."""
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return extents.x, extents.y, extents.width, extents.height
+
+    def focus(self, pid, title):
+        xdotool("windowfocus", "--sync", shown_windows(pid, title)[0])
+
+    def click_at(self, x, y):
+        xdotool("mousemove", str(x), str(y), "click", "1")
+
+    def application(self, title):
+        return None  # the window manager groups an application's windows by other means
+
+    def move(self, title, x, y):
+        xdotool("search", "--all", "--onlyvisible", "--name", f"^{title}$",
+                "windowmove", "%@", str(x), str(y))
+
+    def above(self, upper, lower):
+        """Whether the window titled upper is stacked above the one titled lower."""
+        stacking = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=True,
+                                  capture_output=True, text=True).stdout
+        order = [int(window, 16) for window in stacking.split("#")[-1].split(",")]
+        def position(title):
+            windows = [int(window) for window in xdotool(
+                "search", "--all", "--onlyvisible", "--name", f"^{title}$").split()]
+            return max(order.index(window) for window in windows if window in order)
+        return position(upper) > position(lower)
+
+
+class WestonScreen:
+    """Weston's output, in its window on the X display. A Wayland client knows nothing of
+    where its windows are: AT-SPI gives places within the window, and weston's own scene
+    graph (weston-debug) gives the windows' places and their stacking."""
+
+    def views(self):
+        """The top-level windows, topmost first: title and rectangle (with the decoration
+        that Qt draws)."""
+        return [(title, (int(x1), int(y1), int(x2) - int(x1), int(y2) - int(y1)))
+                for title, _, x1, y1, x2, y2 in self.windows()]
+
+    def windows(self):
+        """The top-level windows, topmost first: title, application id and corners."""
+        graph = subprocess.run(["weston-debug", "-o", "/dev/stdout", "scene-graph"], check=True,
+                               capture_output=True, text=True, timeout=TIMEOUT).stdout
+        return re.findall(r"top-level window '(.*)' of (.*), 0x.*\n\s*position: "
+                          r"\((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", graph)
+
+    def application(self, title):
+        """The application id that the window carries."""
+        return next(application for shown, application, *_ in self.windows() if shown == title)
+
+    def place(self, accessible):
+        window = accessible
+        while window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
+            window = window.parent
+        inside = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        own = window.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        view = dict(self.views())[window.name]
+        # The decoration: a frame as wide on each side as below, and the title bar above.
+        side = (view[2] - own.width) // 2
+        top = view[3] - own.height - side
+        return (view[0] + side + inside.x - own.x, view[1] + top + inside.y - own.y,
+                inside.width, inside.height)
+
+    def focus(self, pid, title):
+        pass  # weston gives a new window the keyboard
+
+    def move(self, title, x, y):
+        raise Failure(f"the dialog {title!r} covers the window")
+
+    def click_at(self, x, y):
+        # Weston gives the pointer to the window under it as it handles the motion, a while
+        # after it comes: a press that follows at once goes to none.
+        xdotool("mousemove", str(x), str(y))
+        time.sleep(0.2)
+        xdotool("click", "1")
+
+    def above(self, upper, lower):
+        titles = [title for title, _ in self.views()]
+        return titles.index(upper) < titles.index(lower)
+
+
+SCREEN = X11Screen(window_manager=False)
+
+
 def click(accessible):
     """The mouse clicks the middle of it."""
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xdotool("mousemove", str(extents.x + extents.width // 2),
-            str(extents.y + extents.height // 2), "click", "1")
+    x, y, width, height = SCREEN.place(accessible)
+    SCREEN.click_at(x + width // 2, y + height // 2)
 
 
 def click_after_text(field):
@@ -152,6 +247,20 @@ def click_after_text(field):
         last = text.getCharacterExtents(text.characterCount - 1, pyatspi.DESKTOP_COORDS)
         x = min(x, last[0] + last[2] + 4)
     xdotool("mousemove", str(x), str(extents.y + extents.height // 2), "click", "1")
+
+
+def read_through(accessibles):
+    """Reads every object under them, as a screen reader walking the windows does."""
+    for accessible in accessibles:
+        accessible.name, accessible.description, accessible.getRole(), accessible.getState()
+        accessible.getAttributes(), accessible.getRelationSet(), accessible.getIndexInParent()
+        for interface in (accessible.queryComponent, accessible.queryText,
+                          accessible.queryAction, accessible.queryValue):
+            try:
+                interface()
+            except NotImplementedError:
+                pass
+        read_through(children(accessible))
 
 
 def cell_text(cell):
@@ -237,8 +346,7 @@ class Dialog:
 
     def type_name(self, name, folder):
         """Types the name into the name field; folder is the one the dialog shows."""
-        xdotool("windowfocus", "--sync",
-                shown_windows(self.application.get_process_id(), self.title)[0])
+        SCREEN.focus(self.application.get_process_id(), self.title)
         if self.kind.gtk and self.title == OPEN and self.kind.application:
             # The portal's Open starts a search with the first key typed: its name field
             # comes on demand, and goes again when it has read the folder and selected a file
@@ -291,13 +399,23 @@ class Session:
         self.files = Path(files)
         frame = wait_for(lambda: top_level(applications(program.pid), pyatspi.ROLE_FRAME,
                                            CAPTION), f"a frame named {CAPTION!r}")
+        self.frame = frame
+        if window is None:
+            # Under Wayland the window takes clicks once it has been activated.
+            wait_for(lambda: has_states(frame, (pyatspi.STATE_ACTIVE,)), "the window active")
         self.memo = find(frame, pyatspi.ROLE_TEXT, states=(pyatspi.STATE_MULTI_LINE,))
+        self.read = set()  # the windows that a screen reader has read through
         # Names that the portal's dialog does not return, but that the program completes
         # with .txt, and asks about itself.
         self.program_asks_in_the_portal = set()
 
     def click(self, button):
-        click_in(self.window, *button)
+        """The mouse clicks at that place in the window's client area."""
+        if self.window is not None:
+            click_in(self.window, *button)
+            return
+        x, y, _, _ = SCREEN.place(self.frame)
+        SCREEN.click_at(x + button[0], y + button[1])
 
     def dialog(self, title):
         """The dialog once shown."""
@@ -305,6 +423,9 @@ class Session:
         apps = (lambda: applications(name=self.kind.application)) if self.kind.application \
             else (lambda: applications(self.program.pid))
         accessible = wait_for(lambda: top_level(apps(), role, title), f"the dialog {title!r}")
+        if title not in self.read:
+            self.read.add(title)
+            read_through(applications(self.program.pid))
         return Dialog(self.kind, accessible, title)
 
     def answer_question(self, title, key):
@@ -412,6 +533,7 @@ def existing_asks_first(session):
 def chosen_in_the_list_asks_once(session):
     """A file chosen in the list: one question, No (Return) keeps the file, then Yes replaces
     it."""
+    (session.files / "existing.txt").write_bytes(EXISTING)
     session.click(SAVE_BUTTON)
     dialog = session.dialog(SAVE)
     dialog.choose_in_list("existing.txt")
@@ -518,17 +640,54 @@ def cancel_changes_nothing(session):
 
 def pattern_typed_in_open(session):
     """A pattern typed in the Open dialog lists what it matches, as in the Save dialog."""
-    sub = session.files / "sub"
-    (sub / "run.log").write_bytes(b"log\n")
+    logs = session.files / "logs"
+    logs.mkdir()
+    (logs / "run.log").write_bytes(b"log\n")
+    (logs / "run.txt").write_bytes(b"text\n")
+    before = memo_lines(session.memo)
     session.click(OPEN_BUTTON)
     dialog = session.dialog(OPEN)
-    dialog.type_name("*.log", sub)
+    dialog.type_name(f"{logs}/*.log", session.files)
     dialog.accept()
     wait_for(lambda: session.dialog(OPEN).file_type() == "*.log", "the pattern as the file type")
     wait_for(lambda: session.dialog(OPEN).listed() == ["run.log"], "run.log alone listed")
     session.dialog(OPEN).cancel()
-    expect("the text box", session.done_with(OPEN), SENTENCES * 2)
-    (sub / "run.log").unlink()
+    expect("the text box", session.done_with(OPEN), before)
+    shutil.rmtree(logs)
+
+
+def window_click_keeps_dialog(session):
+    """A click on the window while the dialog is up leaves the dialog on top and active."""
+    session.click(SAVE_BUTTON)
+    dialog = session.dialog(SAVE)
+    expect("the dialog's application id", SCREEN.application(SAVE), SCREEN.application(CAPTION))
+    window = SCREEN.place(session.frame)
+
+    def uncovered():
+        """A corner of the window's text box that the dialog leaves uncovered, if any."""
+        shown = SCREEN.place(dialog.accessible)
+        corners = [(window[0] + 10, window[1] + window[3] - 10),
+                   (window[0] + window[2] - 10, window[1] + window[3] - 10)]
+        return next(((x, y) for x, y in corners
+                     if not (shown[0] <= x < shown[0] + shown[2]
+                             and shown[1] <= y < shown[1] + shown[3])), None)
+    if uncovered() is None:
+        # A window manager shows the dialog over the middle of the window: the user moves it
+        # aside, to the top left corner.
+        SCREEN.move(SAVE, 0, 0)
+    corner = wait_for(uncovered, "a corner of the window uncovered")
+    SCREEN.click_at(*corner)
+    # Nothing tells that the click has been dealt with: the dialog stays on top for a while.
+    settled = time.monotonic() + 1
+    while time.monotonic() < settled:
+        wait_for(lambda: has_states(dialog.accessible, (pyatspi.STATE_ACTIVE,)),
+                 "the dialog active")
+        if not SCREEN.above(SAVE, CAPTION):
+            raise Failure("the window is above the dialog")
+        time.sleep(0.05)
+    expect("the window active", has_states(session.frame, (pyatspi.STATE_ACTIVE,)), False)
+    dialog.cancel()
+    session.done_with(SAVE)
 
 
 CASES = (save_as_it_opens, typed_pattern_lists, existing_asks_first,
@@ -537,34 +696,75 @@ CASES = (save_as_it_opens, typed_pattern_lists, existing_asks_first,
          cancel_changes_nothing, pattern_typed_in_open)
 
 
-def drive(program_path, xwindow, kind_name, files):
+# The cases of the other sessions: those that show what the session changes.
+SESSION_CASES = {
+    # With a window manager, which stacks and focuses the windows.
+    "x11-wm": (window_click_keeps_dialog, chosen_in_the_list_asks_once,
+               notes_is_not_the_file_written, pattern_typed_in_open),
+    # Under Wayland, where the dialog is Qt's own, tied to the window.
+    "wayland": (save_as_it_opens, window_click_keeps_dialog, chosen_in_the_list_asks_once),
+}
+# Under Wayland Qt's own dialog stands in for the desktop's, which Qt 6.4 cannot tie to the
+# window there.
+WAYLAND_KIND = KINDS["qt"]
+
+
+def drive(program_path, xwindow, kind_name, session_name, files):
+    global SCREEN
     kind = KINDS[kind_name]
+    wayland = session_name == "wayland"
     program_path, xwindow = os.path.abspath(program_path), os.path.abspath(xwindow)
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                       QT_QPA_PLATFORM="xcb", **kind.environment)
-    program = subprocess.Popen([program_path], env=environment, cwd=files)
-    try:
-        window = subprocess.run([xwindow, "wait", str(program.pid), str(TIMEOUT * 1000)],
-                                check=True, capture_output=True, text=True).stdout.strip()
-        session = Session(kind, program, window, files)
+                       QT_QPA_PLATFORM="wayland" if wayland else "xcb", **kind.environment)
+    if wayland:
+        SCREEN = WestonScreen()
+        environment.pop("DISPLAY")  # the program's one display is the compositor's
+        kind = replace(WAYLAND_KIND, environment=kind.environment)
+    else:
+        SCREEN = X11Screen(window_manager=session_name == "x11-wm")
+    cases = SESSION_CASES.get(session_name, CASES)
+    if not kind.open_folder:
         # The portal's Open starts in its recently used files, where its Select takes no
         # pattern: that dialog is the desktop's own.
-        for case in CASES if kind.open_folder else CASES[:-1]:
-            try:
-                case(session)
-            except Failure as error:
-                # What the screen showed, beside the files.
-                subprocess.run(["import", "-window", "root", f"{files}/../failure.png"])
-                raise Failure(f"{case.__name__}: {error}") from None
-            print(f"ok: {case.__doc__.splitlines()[0]}")
-        subprocess.run([xwindow, "close", window], check=True)
-        status = program.wait(TIMEOUT)
-        if status != 0:
-            raise Failure(f"the program ended with {status} when its window was closed")
-    finally:
-        if program.poll() is None:
-            program.terminate()
-            program.wait()
+        cases = tuple(case for case in cases if case is not pattern_typed_in_open)
+    with open(Path(files, "..", "stderr"), "w+") as stderr:
+        program = subprocess.Popen([program_path], env=environment, cwd=files, stderr=stderr)
+        try:
+            # (A window manager puts the window into a frame of its own.)
+            window = None if wayland else wait_for(
+                lambda: shown_windows(program.pid, CAPTION), "the window")[0]
+            session = Session(kind, program, window, files)
+            for case in cases:
+                try:
+                    case(session)
+                except Failure as error:
+                    # What the screen showed, beside the files.
+                    subprocess.run(["import", "-window", "root", f"{files}/../failure.png"])
+                    raise Failure(f"{case.__name__}: {error}") from None
+                print(f"ok: {case.__doc__.splitlines()[0]}")
+            expect("what the program printed on stderr", Path(stderr.name).read_text(), "")
+            print("ok: a screen reader read the window and its dialogs; nothing on stderr")
+            if wayland:
+                compositor_goes_away(session, stderr)
+            else:
+                subprocess.run([xwindow, "close", window], check=True)
+                expect("the exit status when the window was closed", program.wait(TIMEOUT), 0)
+        finally:
+            if program.poll() is None:
+                program.terminate()
+                program.wait()
+
+
+def compositor_goes_away(session, stderr):
+    """The compositor ends while the dialog is up: the program says so in one line, and ends
+    with 1."""
+    session.click(SAVE_BUTTON)
+    session.dialog(SAVE)
+    os.kill(int(os.environ["COMPOSITOR_PID"]), signal.SIGTERM)
+    expect("the exit status", session.program.wait(TIMEOUT), 1)
+    expect("what the program printed on stderr", Path(stderr.name).read_text(),
+           "filedemo: lost the connection to the display\n")
+    print("ok: the compositor ended: one line, exit status 1")
 
 
 def quiet(program_path, xwindow, files):
@@ -580,7 +780,9 @@ def quiet(program_path, xwindow, files):
                                     check=True, capture_output=True, text=True).stdout.strip()
             for title, (x, y) in ((SAVE, SAVE_BUTTON), (OPEN, OPEN_BUTTON)):
                 shown = click_until_shown(program.pid, window, (x, y), title)
-                xdotool("windowfocus", "--sync", shown[0], "key", "Escape")
+                # In GTK's Open the first Escape closes the location field, which it opens with.
+                for _ in range(2 if title == OPEN else 1):
+                    xdotool("windowfocus", "--sync", shown[0], "key", "Escape")
                 wait_for(lambda: not shown_windows(program.pid, title), f"{title!r} to close")
             subprocess.run([xwindow, "close", window], check=True)
             expect("the exit status", program.wait(TIMEOUT), 0)
@@ -593,13 +795,21 @@ def quiet(program_path, xwindow, files):
     print("ok: GTK's save and open dialogs with no session bus; nothing on stderr")
 
 
-def kept(kind_name, work):
-    """What the dialog left in the home folder, once its session has ended."""
-    kind = KINDS[kind_name]
+# What the window manager keeps in the home folder: its settings and its session.
+WINDOW_MANAGER_KEEPS = (".config/xfce4", ".cache")
+
+
+def kept(kind_name, session_name, work):
+    """What the dialog left in the home folder, once its session has ended. The recently used
+    files are those of the table of the bare X display's session."""
+    kind = WAYLAND_KIND if session_name == "wayland" else KINDS[kind_name]
     home = Path(work, "home")
-    expect("what landed in the home folder", set(listing(home)), set(kind.kept))
+    found = set(listing(home))
+    if session_name == "x11-wm":
+        found = {path for path in found if not path.startswith(WINDOW_MANAGER_KEEPS)}
+    expect("what landed in the home folder", found, set(kind.kept))
     recent = home / ".local/share/recently-used.xbel"
-    if recent.exists():
+    if recent.exists() and session_name == "x11":
         files = Path(work, "files")
         names = tuple(sorted(os.path.relpath(unquote(urlsplit(bookmark.get("href")).path), files)
                              for bookmark in ElementTree.parse(recent).getroot().iter("bookmark")))
@@ -609,11 +819,11 @@ def kept(kind_name, work):
 
 def main():
     try:
-        if sys.argv[1:2] == ["drive"] and len(sys.argv) == 6:
+        if sys.argv[1:2] == ["drive"] and len(sys.argv) == 7:
             drive(*sys.argv[2:])
         elif sys.argv[1:2] == ["quiet"] and len(sys.argv) == 5:
             quiet(*sys.argv[2:])
-        elif sys.argv[1:2] == ["kept"] and len(sys.argv) == 4:
+        elif sys.argv[1:2] == ["kept"] and len(sys.argv) == 5:
             kept(*sys.argv[2:])
         else:
             print(__doc__, file=sys.stderr)
