@@ -58,7 +58,7 @@ group_packages=(
 )
 group_fuzz=(clang libclang-rt-14-dev)
 group_tidy=(clang-tidy libgtest-dev libgmock-dev)
-group_bench=(libbenchmark-dev xvfb)
+group_bench=(libbenchmark-dev xvfb xdotool qt6-gtk-platformtheme)
 group_format=(clang-format)
 
 if [ $# -eq 0 ]; then

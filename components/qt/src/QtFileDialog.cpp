@@ -142,9 +142,9 @@ std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request,
     }
     QWidget* window = owner != nullptr ? qt::WindowOf(*owner) : nullptr;
     auto dialog = std::make_unique<FileDialog>(window);
-    const std::optional<QString> chosen = dialog->IsQtsOwn()
-                                              ? dialog->Choose(request)
-                                              : qt::ChooseInDesktopFileDialog(request, std::move(dialog));
+    const std::optional<QString> chosen =
+        dialog->IsQtsOwn() ? dialog->Choose(request)
+                           : qt::ChooseInDesktopFileDialog(request, std::move(dialog));
     if (!chosen) {
         return std::nullopt;
     }
