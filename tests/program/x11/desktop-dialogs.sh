@@ -118,9 +118,12 @@ x11-wm)
     in_session=(with_window_manager)
     ;;
 wayland)
-    # --debug: weston-debug reads weston's scene graph, where the windows are.
-    weston --backend=x11-backend.so --use-pixman --debug --socket=filedemo-tests \
-        --width=2400 --height=1400 >"$work/weston.log" 2>&1 &
+    # --debug: weston-debug reads weston's scene graph, where the windows are. No panel,
+    # whose launcher a stray click would start, and no idle time-out.
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' \
+        >"$work/weston.ini"
+    weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman --debug \
+        --socket=filedemo-tests --width=2400 --height=1400 >"$work/weston.log" 2>&1 &
     session_pid=$!
     export WAYLAND_DISPLAY=filedemo-tests COMPOSITOR_PID=$session_pid
     wait_for "weston's socket" test -S "$runtime/$WAYLAND_DISPLAY"

@@ -40,9 +40,6 @@ OPEN_BUTTON = (61, 124)
 TABLE = "".join(f"{n} {n * n} {n ** 3}\r\n" for n in range(1, 18)).encode("ascii")
 SENTENCES = [f"{n} squared is {n * n}.  {n} cubed is {n ** 3}." for n in range(1, 18)]
 EXISTING = b"not the table\r\n"
-QUESTION = "existing.txt already exists.\nDo you want to replace it?"
-
-
 def question(name):
     """The program's question before it replaces the file (Qt's own words)."""
     return f"{name} already exists.\nDo you want to replace it?"
@@ -196,13 +193,28 @@ class WestonScreen:
         """The application id that the window carries."""
         return next(application for shown, application, *_ in self.windows() if shown == title)
 
+    def __init__(self):
+        # Weston takes the pointer's place from its entering weston's window (the output, at
+        # the display's top left corner): one that was there from the start it would move by
+        # the motions alone, from a place of its own. So it leaves that window first.
+        xdotool("mousemove", "2550", "1430")
+
+    def settled_views(self):
+        """The windows once weston has placed them: it maps a window first, and then moves it
+        where it goes."""
+        def settled():
+            before = self.views()
+            time.sleep(0.05)
+            return before if before == self.views() else None
+        return wait_for(settled, "weston to place the windows")
+
     def place(self, accessible):
         window = accessible
         while window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
             window = window.parent
         inside = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
         own = window.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-        view = dict(self.views())[window.name]
+        view = dict(self.settled_views())[window.name]
         # The decoration: a frame as wide on each side as below, and the title bar above.
         side = (view[2] - own.width) // 2
         top = view[3] - own.height - side
@@ -215,10 +227,19 @@ class WestonScreen:
     def move(self, title, x, y):
         raise Failure(f"the dialog {title!r} covers the window")
 
+    def pointer(self):
+        """Where weston shows the pointer: its cursor's place (less the cursor's hot spot)."""
+        graph = subprocess.run(["weston-debug", "-o", "/dev/stdout", "scene-graph"], check=True,
+                               capture_output=True, text=True, timeout=TIMEOUT).stdout
+        found = re.search(r"role wl_pointer-cursor.*\n\s*position: \((-?\d+), (-?\d+)\)", graph)
+        return (int(found.group(1)), int(found.group(2))) if found else None
+
     def click_at(self, x, y):
-        # Weston gives the pointer to the window under it as it handles the motion, a while
-        # after it comes: a press that follows at once goes to none.
+        # The press goes where weston shows the pointer, once it has the motion; the window
+        # under it gets the pointer a while after that.
         xdotool("mousemove", str(x), str(y))
+        wait_for(lambda: (shown := self.pointer()) is not None and abs(shown[0] - x) < 32
+                 and abs(shown[1] - y) < 32, f"weston's pointer at {x}, {y}")
         time.sleep(0.2)
         xdotool("click", "1")
 
@@ -521,7 +542,7 @@ def existing_asks_first(session):
     dialog.type_name("existing", session.files)
     dialog.accept()
     expect("the question (text, buttons, default)", session.answer_question(SAVE, "Return"),
-           (QUESTION, ["No", "Yes"], ["No"]))
+           (question("existing.txt"), ["No", "Yes"], ["No"]))
     # Shown again. Qt's own dialog stays open; a GTK dialog is shown anew with the name as
     # typed, which GTK may replace with the folder's first file once it has read the folder.
     session.dialog(SAVE).cancel()
@@ -530,38 +551,23 @@ def existing_asks_first(session):
     expect("the folder", listing(session.files), ["existing.txt"])
 
 
-def chosen_in_the_list_asks_once(session):
-    """A file chosen in the list: one question, No (Return) keeps the file, then Yes replaces
-    it."""
-    (session.files / "existing.txt").write_bytes(EXISTING)
-    session.click(SAVE_BUTTON)
-    dialog = session.dialog(SAVE)
-    dialog.choose_in_list("existing.txt")
-    dialog.accept()
-    session.replace_question(SAVE, "existing.txt", keep=True)
-    expect("the existing file", file_bytes(session.files / "existing.txt"), EXISTING)
-    dialog = session.dialog(SAVE)
-    expect("the name offered again", dialog.name(), "existing.txt")
-    dialog.accept()
-    session.replace_question(SAVE, "existing.txt", keep=False)
-    session.done_with(SAVE)
-    expect("the file replaced", file_bytes(session.files / "existing.txt"), TABLE)
-
-
-def typed_with_extension_asks_once(session):
-    """A name typed with .txt that names a file: one question, No keeps it, then Yes."""
-    (session.files / "existing.txt").write_bytes(EXISTING)
-    session.click(SAVE_BUTTON)
-    dialog = session.dialog(SAVE)
-    dialog.type_name("existing.txt", session.files)
-    dialog.accept()
-    session.replace_question(SAVE, "existing.txt", keep=True)
-    expect("the existing file", file_bytes(session.files / "existing.txt"), EXISTING)
-    dialog = session.dialog(SAVE)
-    dialog.accept()
-    session.replace_question(SAVE, "existing.txt", keep=False)
-    session.done_with(SAVE)
-    expect("the file replaced", file_bytes(session.files / "existing.txt"), TABLE)
+def existing_file_asks_once(session):
+    """A file chosen in the list, or typed with .txt: one question, No (Return) keeps the file,
+    then Yes replaces it."""
+    for choose in (lambda dialog: dialog.choose_in_list("existing.txt"),
+                   lambda dialog: dialog.type_name("existing.txt", session.files)):
+        (session.files / "existing.txt").write_bytes(EXISTING)
+        session.click(SAVE_BUTTON)
+        choose(session.dialog(SAVE))
+        session.dialog(SAVE).accept()
+        session.replace_question(SAVE, "existing.txt", keep=True)
+        expect("the existing file", file_bytes(session.files / "existing.txt"), EXISTING)
+        dialog = session.dialog(SAVE)
+        expect("the name offered again", dialog.name(), "existing.txt")
+        dialog.accept()
+        session.replace_question(SAVE, "existing.txt", keep=False)
+        session.done_with(SAVE)
+        expect("the file replaced", file_bytes(session.files / "existing.txt"), TABLE)
     (session.files / "existing.txt").unlink()
 
 
@@ -691,7 +697,7 @@ def window_click_keeps_dialog(session):
 
 
 CASES = (save_as_it_opens, typed_pattern_lists, existing_asks_first,
-         chosen_in_the_list_asks_once, typed_with_extension_asks_once,
+         existing_file_asks_once,
          notes_is_not_the_file_written, round_trip, folder_of_the_last_name,
          cancel_changes_nothing, pattern_typed_in_open)
 
@@ -699,10 +705,10 @@ CASES = (save_as_it_opens, typed_pattern_lists, existing_asks_first,
 # The cases of the other sessions: those that show what the session changes.
 SESSION_CASES = {
     # With a window manager, which stacks and focuses the windows.
-    "x11-wm": (window_click_keeps_dialog, chosen_in_the_list_asks_once,
+    "x11-wm": (window_click_keeps_dialog, existing_file_asks_once,
                notes_is_not_the_file_written, pattern_typed_in_open),
     # Under Wayland, where the dialog is Qt's own, tied to the window.
-    "wayland": (save_as_it_opens, window_click_keeps_dialog, chosen_in_the_list_asks_once),
+    "wayland": (save_as_it_opens, window_click_keeps_dialog, existing_file_asks_once),
 }
 # Under Wayland Qt's own dialog stands in for the desktop's, which Qt 6.4 cannot tie to the
 # window there.
