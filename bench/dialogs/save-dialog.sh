@@ -18,8 +18,9 @@ for file in "$program" "$hand_written" "$xwindow"; do
         exit 1
     fi
 done
-if ! dpkg-query -W -f='${db:Status-Status}' qt6-gtk-platformtheme 2>/dev/null | grep -qx installed; then
-    echo "error: qt6-gtk-platformtheme is not installed (scripts/install-deps.sh tests)" >&2
+theme=qt6-gtk-platformtheme
+if ! dpkg-query -W -f='${db:Status-Status}' "$theme" 2>/dev/null | grep -qx installed; then
+    echo "error: $theme is not installed (scripts/install-deps.sh bench)" >&2
     exit 1
 fi
 
@@ -76,7 +77,7 @@ done
 program_ms=$(median <"$work/program.ms")
 hand_ms=$(median <"$work/hand-written.ms")
 awk -v p="$program_ms" -v h="$hand_ms" -v n="$runs" 'BEGIN {
-    printf "the desktop'"'"'s Save dialog (GTK'"'"'s), click to dialog shown, first showing, median of %d starts\n", n
+    printf "GTK'"'"'s Save dialog, click to shown, first showing, median of %d starts\n", n
     printf "  filedemo      %8.1f ms\n", p
     printf "  hand-written  %8.1f ms\n", h
     printf "  ratio         %8.2f (goal: at most 1.05)\n", p / h

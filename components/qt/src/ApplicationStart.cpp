@@ -137,10 +137,11 @@ void EndBeforeTheToolkitIsTornDown(int status, void* /*unused*/) {
 
 // GTK, which Qt's GTK theme starts in this process, has a Wayland connection of its own, and
 // GDK ends the process with _exit(1) after its message when that breaks. Its messages, and
-// GLib's other ones, are otherwise written as GLib would.
+// GLib's other ones, are otherwise written as GLib would (debug messages, which GDK does not
+// end with, and information are many, and mostly not written at all).
 GLogWriterOutput WriteGLibMessage(GLogLevelFlags level, const GLogField* fields, gsize count,
                                   gpointer data) {
-    if (WaylandConnectionLost()) {
+    if ((level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO)) == 0 && WaylandConnectionLost()) {
         EndForTheLostDisplay();
     }
     return g_log_writer_default(level, fields, count, data);

@@ -130,7 +130,8 @@ wayland)
     ;;
 esac
 if [ "$dialog" = gtk-without-bus ]; then
-    HOME=$work/home "$python" "$here/desktop_dialogs.py" quiet "$program" "$xwindow" "$work/files" ||
+    HOME=$work/home \
+        "$python" "$here/desktop_dialogs.py" quiet "$program" "$xwindow" "$work/files" ||
         fail "GTK's dialog without a session bus broke a rule"
 else
     HOME=$work/home dbus-run-session -- bash -c '"$@"' in_session "${in_session[@]}" \

@@ -40,6 +40,8 @@ OPEN_BUTTON = (61, 124)
 TABLE = "".join(f"{n} {n * n} {n ** 3}\r\n" for n in range(1, 18)).encode("ascii")
 SENTENCES = [f"{n} squared is {n * n}.  {n} cubed is {n ** 3}." for n in range(1, 18)]
 EXISTING = b"not the table\r\n"
+
+
 def question(name):
     """The program's question before it replaces the file (Qt's own words)."""
     return f"{name} already exists.\nDo you want to replace it?"
@@ -138,9 +140,6 @@ class X11Screen:
     """The X display's screen: AT-SPI gives places on it; a window manager, if one runs,
     stacks the windows."""
 
-    def __init__(self, window_manager):
-        self.window_manager = window_manager
-
     def place(self, accessible):
         """Its rectangle on the screen: x, y, width, height."""
         extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -176,28 +175,31 @@ class WestonScreen:
     where its windows are: AT-SPI gives places within the window, and weston's own scene
     graph (weston-debug) gives the windows' places and their stacking."""
 
+    def __init__(self):
+        # Weston takes the pointer's place from its entering weston's window (the output, at
+        # the display's top left corner): one that was there from the start it would move by
+        # the motions alone, from a place of its own. So it leaves that window first.
+        xdotool("mousemove", "2550", "1430")
+
+    @staticmethod
+    def scene_graph():
+        return subprocess.run(["weston-debug", "-o", "/dev/stdout", "scene-graph"], check=True,
+                              capture_output=True, text=True, timeout=TIMEOUT).stdout
+
+    def windows(self):
+        """The top-level windows, topmost first: title, application id and corners."""
+        return re.findall(r"top-level window '(.*)' of (.*), 0x.*\n\s*position: "
+                          r"\((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", self.scene_graph())
+
     def views(self):
         """The top-level windows, topmost first: title and rectangle (with the decoration
         that Qt draws)."""
         return [(title, (int(x1), int(y1), int(x2) - int(x1), int(y2) - int(y1)))
                 for title, _, x1, y1, x2, y2 in self.windows()]
 
-    def windows(self):
-        """The top-level windows, topmost first: title, application id and corners."""
-        graph = subprocess.run(["weston-debug", "-o", "/dev/stdout", "scene-graph"], check=True,
-                               capture_output=True, text=True, timeout=TIMEOUT).stdout
-        return re.findall(r"top-level window '(.*)' of (.*), 0x.*\n\s*position: "
-                          r"\((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", graph)
-
     def application(self, title):
         """The application id that the window carries."""
         return next(application for shown, application, *_ in self.windows() if shown == title)
-
-    def __init__(self):
-        # Weston takes the pointer's place from its entering weston's window (the output, at
-        # the display's top left corner): one that was there from the start it would move by
-        # the motions alone, from a place of its own. So it leaves that window first.
-        xdotool("mousemove", "2550", "1430")
 
     def settled_views(self):
         """The windows once weston has placed them: it maps a window first, and then moves it
@@ -229,9 +231,8 @@ class WestonScreen:
 
     def pointer(self):
         """Where weston shows the pointer: its cursor's place (less the cursor's hot spot)."""
-        graph = subprocess.run(["weston-debug", "-o", "/dev/stdout", "scene-graph"], check=True,
-                               capture_output=True, text=True, timeout=TIMEOUT).stdout
-        found = re.search(r"role wl_pointer-cursor.*\n\s*position: \((-?\d+), (-?\d+)\)", graph)
+        found = re.search(r"role wl_pointer-cursor.*\n\s*position: \((-?\d+), (-?\d+)\)",
+                          self.scene_graph())
         return (int(found.group(1)), int(found.group(2))) if found else None
 
     def click_at(self, x, y):
@@ -248,7 +249,7 @@ class WestonScreen:
         return titles.index(upper) < titles.index(lower)
 
 
-SCREEN = X11Screen(window_manager=False)
+SCREEN = X11Screen()
 
 
 def click(accessible):
@@ -727,7 +728,7 @@ def drive(program_path, xwindow, kind_name, session_name, files):
         environment.pop("DISPLAY")  # the program's one display is the compositor's
         kind = replace(WAYLAND_KIND, environment=kind.environment)
     else:
-        SCREEN = X11Screen(window_manager=session_name == "x11-wm")
+        SCREEN = X11Screen()
     cases = SESSION_CASES.get(session_name, CASES)
     if not kind.open_folder:
         # The portal's Open starts in its recently used files, where its Select takes no
