@@ -22,6 +22,7 @@ import signal
 import subprocess
 import sys
 import time
+from contextlib import contextmanager
 from dataclasses import dataclass, replace
 from pathlib import Path
 from urllib.parse import unquote, urlsplit
@@ -720,11 +721,26 @@ SESSION_CASES = {
 WAYLAND_KIND = KINDS["qt"]
 
 
+@contextmanager
+def running(program_path, environment, files):
+    """The program, started in the folder of files with its stderr in a file beside it, and
+    that file; the program is ended if it still runs when the block ends."""
+    with open(Path(files, "..", "stderr"), "w+") as stderr:
+        program = subprocess.Popen([os.path.abspath(program_path)], env=environment, cwd=files,
+                                   stderr=stderr)
+        try:
+            yield program, Path(stderr.name)
+        finally:
+            if program.poll() is None:
+                program.terminate()
+                program.wait()
+
+
 def drive(program_path, xwindow, kind_name, session_name, files):
     global SCREEN
     kind = KINDS[kind_name]
     wayland = session_name == "wayland"
-    program_path, xwindow = os.path.abspath(program_path), os.path.abspath(xwindow)
+    xwindow = os.path.abspath(xwindow)
     environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                        QT_QPA_PLATFORM="wayland" if wayland else "xcb", **kind.environment)
     if wayland:
@@ -738,32 +754,26 @@ def drive(program_path, xwindow, kind_name, session_name, files):
         # The portal's Open starts in its recently used files, where its Select takes no
         # pattern: that dialog is the desktop's own.
         cases = tuple(case for case in cases if case is not pattern_typed_in_open)
-    with open(Path(files, "..", "stderr"), "w+") as stderr:
-        program = subprocess.Popen([program_path], env=environment, cwd=files, stderr=stderr)
-        try:
-            # (A window manager puts the window into a frame of its own.)
-            window = None if wayland else wait_for(
-                lambda: shown_windows(program.pid, CAPTION), "the window")[0]
-            session = Session(kind, program, window, files)
-            for case in cases:
-                try:
-                    case(session)
-                except Failure as error:
-                    # What the screen showed, beside the files.
-                    subprocess.run(["import", "-window", "root", f"{files}/../failure.png"])
-                    raise Failure(f"{case.__name__}: {error}") from None
-                print(f"ok: {case.__doc__.splitlines()[0]}")
-            expect("what the program printed on stderr", Path(stderr.name).read_text(), "")
-            print("ok: a screen reader read the window and its dialogs; nothing on stderr")
-            if wayland:
-                compositor_goes_away(session, stderr)
-            else:
-                subprocess.run([xwindow, "close", window], check=True)
-                expect("the exit status when the window was closed", program.wait(TIMEOUT), 0)
-        finally:
-            if program.poll() is None:
-                program.terminate()
-                program.wait()
+    with running(program_path, environment, files) as (program, stderr):
+        # (A window manager puts the window into a frame of its own.)
+        window = None if wayland else wait_for(
+            lambda: shown_windows(program.pid, CAPTION), "the window")[0]
+        session = Session(kind, program, window, files)
+        for case in cases:
+            try:
+                case(session)
+            except Failure as error:
+                # What the screen showed, beside the files.
+                subprocess.run(["import", "-window", "root", f"{files}/../failure.png"])
+                raise Failure(f"{case.__name__}: {error}") from None
+            print(f"ok: {case.__doc__.splitlines()[0]}")
+        expect("what the program printed on stderr", stderr.read_text(), "")
+        print("ok: a screen reader read the window and its dialogs; nothing on stderr")
+        if wayland:
+            compositor_goes_away(session, stderr)
+        else:
+            subprocess.run([xwindow, "close", window], check=True)
+            expect("the exit status when the window was closed", program.wait(TIMEOUT), 0)
 
 
 def compositor_goes_away(session, stderr):
@@ -773,7 +783,7 @@ def compositor_goes_away(session, stderr):
     session.dialog(SAVE)
     os.kill(int(os.environ["COMPOSITOR_PID"]), signal.SIGTERM)
     expect("the exit status", session.program.wait(TIMEOUT), 1)
-    expect("what the program printed on stderr", Path(stderr.name).read_text(),
+    expect("what the program printed on stderr", stderr.read_text(),
            "filedemo: lost the connection to the display\n")
     print("ok: the compositor ended: one line, exit status 1")
 
@@ -783,26 +793,18 @@ def quiet(program_path, xwindow, files):
     program prints nothing on stderr: GTK's dialog cannot keep its settings there."""
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", **KINDS["gtk"].environment)
     environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    with open(Path(files, "..", "stderr"), "w+") as stderr:
-        program = subprocess.Popen([os.path.abspath(program_path)], env=environment, cwd=files,
-                                   stderr=stderr)
-        try:
-            window = subprocess.run([xwindow, "wait", str(program.pid), str(TIMEOUT * 1000)],
-                                    check=True, capture_output=True, text=True).stdout.strip()
-            for title, (x, y) in ((SAVE, SAVE_BUTTON), (OPEN, OPEN_BUTTON)):
-                shown = click_until_shown(program.pid, window, (x, y), title)
-                # In GTK's Open the first Escape closes the location field, which it opens with.
-                for _ in range(2 if title == OPEN else 1):
-                    xdotool("windowfocus", "--sync", shown[0], "key", "Escape")
-                wait_for(lambda: not shown_windows(program.pid, title), f"{title!r} to close")
-            subprocess.run([xwindow, "close", window], check=True)
-            expect("the exit status", program.wait(TIMEOUT), 0)
-        finally:
-            if program.poll() is None:
-                program.terminate()
-                program.wait()
-        stderr.seek(0)
-        expect("what the program printed on stderr", stderr.read(), "")
+    with running(program_path, environment, files) as (program, stderr):
+        window = subprocess.run([xwindow, "wait", str(program.pid), str(TIMEOUT * 1000)],
+                                check=True, capture_output=True, text=True).stdout.strip()
+        for title, (x, y) in ((SAVE, SAVE_BUTTON), (OPEN, OPEN_BUTTON)):
+            shown = click_until_shown(program.pid, window, (x, y), title)
+            # In GTK's Open the first Escape closes the location field, which it opens with.
+            for _ in range(2 if title == OPEN else 1):
+                xdotool("windowfocus", "--sync", shown[0], "key", "Escape")
+            wait_for(lambda: not shown_windows(program.pid, title), f"{title!r} to close")
+        subprocess.run([xwindow, "close", window], check=True)
+        expect("the exit status", program.wait(TIMEOUT), 0)
+        expect("what the program printed on stderr", stderr.read_text(), "")
     print("ok: GTK's save and open dialogs with no session bus; nothing on stderr")
 
 
