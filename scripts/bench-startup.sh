@@ -17,8 +17,8 @@ for file in "$program" "$bare" "$xwindow"; do
     fi
 done
 
-# shellcheck source=../tests/program/x11/virtual-display.sh
-source "$(dirname "$0")/../tests/program/x11/virtual-display.sh"
+# shellcheck source=../tests/display/virtual-display.sh
+source "$(dirname "$0")/../tests/display/virtual-display.sh"
 work=$(mktemp -d)
 trap 'stop_virtual_display; rm -rf "$work"' EXIT
 start_virtual_display "$work"

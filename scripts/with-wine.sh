@@ -42,7 +42,7 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 unset WINEPREFIX
-desktop_keeper=$build_dir/tests/win32/filedemo_desktop_keeper.exe
+desktop_keeper=$build_dir/tests/program/win32/filedemo_desktop_keeper.exe
 run_dir=$(mktemp -d "$build_dir/wine-run.XXXXXX")
 export TMPDIR=$run_dir/tmp
 mkdir "$TMPDIR"

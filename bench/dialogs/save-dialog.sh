@@ -25,8 +25,8 @@ if ! dpkg-query -W -f='${db:Status-Status}' "$theme" 2>/dev/null | grep -qx inst
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../tests/program/x11/virtual-display.sh
-source "$here/../../tests/program/x11/virtual-display.sh"
+# shellcheck source=../../tests/display/virtual-display.sh
+source "$here/../../tests/display/virtual-display.sh"
 work=$(mktemp -d)
 running=""
 cleanup() {

@@ -17,10 +17,10 @@ if ! command -v Xvfb dbus-run-session gdbus xprop >/dev/null || [ ! -x /usr/libe
     exit 77
 fi
 
-# shellcheck source=../program/x11/virtual-display.sh
-source "$here/../program/x11/virtual-display.sh"
-# shellcheck source=../program/x11/accessibility-bus.sh
-source "$here/../program/x11/accessibility-bus.sh"
+# shellcheck source=../display/virtual-display.sh
+source "$here/../display/virtual-display.sh"
+# shellcheck source=../display/accessibility-bus.sh
+source "$here/../display/accessibility-bus.sh"
 
 work=$(mktemp -d)
 cleanup() {

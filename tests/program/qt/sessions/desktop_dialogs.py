@@ -30,8 +30,11 @@ from xml.etree import ElementTree
 
 import pyatspi
 
-from accessibility import (Failure, TIMEOUT, applications, children, descendants, find,
-                           has_states, memo_lines, press, text_of, top_level, wait_for)
+# The helpers that the tests of the built program share.
+sys.path.insert(0, str(Path(__file__).resolve().parents[3] / "display"))
+from accessibility import (  # noqa: E402
+    Failure, TIMEOUT, applications, children, descendants, find, has_states, memo_lines, press,
+    text_of, top_level, wait_for)
 
 CAPTION = "File Save and File Open Demonstration"
 SAVE = "The CAPTION of the Save Dialog"
@@ -41,7 +44,7 @@ SAVE_BUTTON = (61, 36)
 OPEN_BUTTON = (61, 124)
 TABLE = "".join(f"{n} {n * n} {n ** 3}\r\n" for n in range(1, 18)).encode("ascii")
 # The program's texts as the tests expect them: {field} stands for a value.
-TEXTS = json.loads((Path(__file__).resolve().parents[2] / "ExpectedTexts.json").read_text(
+TEXTS = json.loads((Path(__file__).resolve().parents[3] / "ExpectedTexts.json").read_text(
     encoding="utf-8"))
 SENTENCES = [TEXTS["Sentence"].format(number=n, square=n * n, cube=n ** 3) for n in range(1, 18)]
 EXISTING = b"not the table\r\n"

@@ -4,7 +4,7 @@
 Usage: check_zips.py --version VERSION [--development] DIST
 
 Each holds, in a folder of its own name, filedemo.exe for its processor (checked as
-tests/win32/check_exe.py does, with the version, and tests/win32/check_imports.py),
+tests/program/win32/check_exe.py does, with the version, and check_imports.py),
 LICENSE.txt (the licence) and README.txt, which names the oldest Windows the program runs on
 and the installer to choose instead;
 text with CR LF line ends; every member has the same fixed time, in the order of the names.
@@ -15,7 +15,7 @@ import sys
 import tempfile
 import zipfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "win32"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "program" / "win32"))
 import check_exe  # noqa: E402
 import check_imports  # noqa: E402
 

@@ -13,10 +13,10 @@ with every size of the program's, and no Modify or Repair in the installed progr
 than its program's oldest (the launch conditions, evaluated for a table of systems), and
 removes an installed version inside its transaction (RemoveExistingProducts between
 InstallInitialize and the first file). It installs the files that packaging/windows/
-filedemo.wxs lists, filedemo.exe (checked as tests/win32/check_exe.py and check_imports.py do)
-and the licence, LICENSE.txt with CR LF line ends, into Program Files\\filedemo (the 64-bit
-Program Files for x64), the folder INSTALLDIR, with a Start menu shortcut named TITLE;
-filedemo.exe with its file version in the File table. An installed version's folder is looked
+filedemo.wxs lists, filedemo.exe (checked as tests/program/win32/check_exe.py and
+check_imports.py do) and the licence, LICENSE.txt with CR LF line ends, into
+Program Files\\filedemo (the 64-bit Program Files for x64), the folder INSTALLDIR, with a Start
+menu shortcut named TITLE; filedemo.exe with its file version in the File table. An installed version's folder is looked
 up in both views of the registry. msitools' msiinfo and msiextract read them.
 """
 import argparse
@@ -32,7 +32,7 @@ import time
 import uuid
 from xml.etree import ElementTree
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "win32"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "program" / "win32"))
 import check_exe  # noqa: E402
 import check_imports  # noqa: E402
 import icon_file  # noqa: E402

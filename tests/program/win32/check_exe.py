@@ -31,7 +31,7 @@ from pe_file import BASE_RELOCATION_DIRECTORY, PeFile
 RT_ICON, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 10, 14, 16, 24
 VS_FIXEDFILEINFO_SIGNATURE = 0xFEEF04BD
 VS_FF_PRERELEASE = 0x2
-LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
+LICENSE = pathlib.Path(__file__).resolve().parents[3] / "LICENSE"
 EXPECTED_STRINGS = {
     "ProductName": "filedemo",
     "FileDescription": "File Save and File Open Demonstration",

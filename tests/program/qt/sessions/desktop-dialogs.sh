@@ -23,8 +23,8 @@ session=${4:?$usage}
 work=${5:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 
-# shellcheck source=../../script-helpers.sh
-source "$here/../../script-helpers.sh"
+# shellcheck source=../../../script-helpers.sh
+source "$here/../../../script-helpers.sh"
 require_tools Xvfb xdotool dbus-run-session gdbus
 # The system's Python: pyatspi comes from Debian, and another python3 may come first on PATH.
 python=/usr/bin/python3
@@ -48,10 +48,10 @@ for package in "${packages[@]}"; do
     fi
 done
 
-# shellcheck source=virtual-display.sh
-source "$here/virtual-display.sh"
-# shellcheck source=accessibility-bus.sh
-source "$here/accessibility-bus.sh"
+# shellcheck source=../../../display/virtual-display.sh
+source "$here/../../../display/virtual-display.sh"
+# shellcheck source=../../../display/accessibility-bus.sh
+source "$here/../../../display/accessibility-bus.sh"
 
 fail() {
     echo "error: $*" >&2

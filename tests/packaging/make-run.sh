@@ -13,8 +13,8 @@ xwindow=${2:?}
 source "$source_dir/tests/script-helpers.sh"
 require_tools Xvfb make readelf
 
-# shellcheck source=../program/x11/virtual-display.sh
-source "$source_dir/tests/program/x11/virtual-display.sh"
+# shellcheck source=../display/virtual-display.sh
+source "$source_dir/tests/display/virtual-display.sh"
 
 work=$(mktemp -d)
 make_pid=""

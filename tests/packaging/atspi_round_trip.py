@@ -18,8 +18,7 @@ import sys
 import pyatspi
 
 # The helpers that the tests of the built program share.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program",
-                                "x11"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "display"))
 from accessibility import (Failure, TIMEOUT, applications, children, find,  # noqa: E402
                            memo_lines, press, text_of, top_level, wait_for)
 

@@ -8,11 +8,11 @@ set -euo pipefail
 program=${1:?usage: close-during-question.sh PROGRAM XWINDOW_TOOL}
 xwindow=${2:?}
 
-# shellcheck source=../../script-helpers.sh
-source "$(dirname "$0")/../../script-helpers.sh"
+# shellcheck source=../../../script-helpers.sh
+source "$(dirname "$0")/../../../script-helpers.sh"
 require_tools Xvfb xdotool
-# shellcheck source=virtual-display.sh
-source "$(dirname "$0")/virtual-display.sh"
+# shellcheck source=../../../display/virtual-display.sh
+source "$(dirname "$0")/../../../display/virtual-display.sh"
 
 work=$(mktemp -d)
 program_pid=""

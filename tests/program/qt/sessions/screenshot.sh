@@ -11,12 +11,12 @@ output=${3:?}
 shift 3
 expected_size=394x299
 
-# shellcheck source=../../script-helpers.sh
-source "$(dirname "$0")/../../script-helpers.sh"
+# shellcheck source=../../../script-helpers.sh
+source "$(dirname "$0")/../../../script-helpers.sh"
 require_tools Xvfb xdotool import identify compare
 
-# shellcheck source=virtual-display.sh
-source "$(dirname "$0")/virtual-display.sh"
+# shellcheck source=../../../display/virtual-display.sh
+source "$(dirname "$0")/../../../display/virtual-display.sh"
 
 work=$(mktemp -d)
 program_pid=""
