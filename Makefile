@@ -22,8 +22,8 @@ deps:
 
 # The dev build runs under AddressSanitizer and UndefinedBehaviorSanitizer: every Linux test
 # runs with them, and the code under test is compiled with them (the tests' own code is not).
-# UBSan's null and alignment checks are off: AddressSanitizer already stops at
-# a null dereference, no code here reads bytes through a wider pointer type, and the two make
+# UBSan's null and alignment checks are off: AddressSanitizer already stops at a null
+# dereference, no code here reads bytes through a wider pointer type, and the two make
 # compiling a third slower.
 build:
 	@$(DEPS) run tests
