@@ -55,19 +55,15 @@ WIN32_TESTS = scripts/with-wine32.sh $(TEST_HOME) build/win32 scripts/with-wine.
               ctest --preset win32 -j $(JOBS)
 PACKAGE_TESTS = $(TEST_HOME) build/package ctest --preset package -j $(JOBS)
 
-# The Linux tests, while the packages of the later steps install (unpacking them is mostly
-# disk work, and building is processor work) and the cross builds' formconv builds at the
-# lowest priority, on the time that the dev build and the tests leave the processors (the tests
-# wait on their windows much of theirs). Each one's output goes to a log; the install's first
-# line follows the tests, and a line says that formconv was built. If one failed, the steps
-# that need it do it again, in the foreground, with its errors.
+# The Linux tests, while the packages of the later steps install: unpacking them is mostly
+# disk work, and building is processor work. The install's output goes to a log, whose first
+# line follows the tests; if it failed, the steps that need its packages install them again,
+# in the foreground, with its errors.
 test-linux-installing:
 	@$(DEPS) run tests
 	@mkdir -p build; $(DEPS) windows deb packages >build/install-deps.log 2>&1 & installing=$$!; \
-	nice -n 19 sh -c '$(FORMCONV_BUILD)' >build/formconv.log 2>&1 & converting=$$!; \
 	$(MAKE) --no-print-directory test-linux; status=$$?; wait $$installing; \
 	sed -n '1s|$$| (meanwhile; its output: build/install-deps.log)|p' build/install-deps.log; \
-	wait $$converting && echo "formconv built meanwhile (its output: build/formconv.log)"; \
 	exit $$status
 
 test-linux: build
@@ -94,10 +90,10 @@ soak: build build-windows
 # Windows: the 32-bit release program (build/win32) and the 64-bit one (build/win64), each with
 # its tests, which run under Wine. Cross builds run the build machine's formconv, from a small
 # build of its own (build/formconv) that needs neither Qt nor GoogleTest.
-FORMCONV_BUILD = cmake --preset formconv && cmake --build --preset formconv -j $(JOBS)
 formconv-host:
 	@$(DEPS) run tests windows
-	$(FORMCONV_BUILD)
+	cmake --preset formconv
+	cmake --build --preset formconv -j $(JOBS)
 
 build-windows: formconv-host
 	cmake --preset win32
