@@ -22,3 +22,7 @@ done
 # Start-up of the whole program beside a bare window, on a virtual display of its own.
 echo "== start-up"
 "$(dirname "$0")/bench-startup.sh" "$build"
+
+# The desktop's Save dialog in the program beside a hand-written Qt program.
+echo "== the desktop's Save dialog"
+"$(dirname "$0")/../bench/dialogs/save-dialog.sh" "$build"

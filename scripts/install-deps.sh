@@ -15,7 +15,7 @@ set -euo pipefail
 
 group_run=(
     # the compiler and build tools; the program's libraries
-    cmake make g++ pkg-config ninja-build libutfcpp-dev qt6-base-dev
+    cmake make g++ pkg-config ninja-build libutfcpp-dev qt6-base-dev libglib2.0-dev
     # configuring the package build: Debian's build flags, the icons (drawn, and rendered from
     # their vector drawing), the package tests
     dpkg-dev imagemagick librsvg2-bin python3 libx11-dev
@@ -32,6 +32,9 @@ group_tests=(
     # GTK backend; and the accessibility bus and its Python client, which read them
     qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal
     xdg-desktop-portal-gtk at-spi2-core python3-pyatspi dbus
+    # the sessions that those dialogs are tried in: an Xfce-like one with its window manager
+    # (and the tool that reads its stacking), a GNOME-like Wayland one
+    xfwm4 x11-utils weston qt6-wayland
 )
 group_windows=(
     # cross compilers: the -win32 ones, without a threading runtime that needs Windows Vista
@@ -41,6 +44,9 @@ group_windows=(
     wine64 wine32:i386 fonts-wine
     # their installers (.msi), which their tests install under Wine, and a reader for them
     wixl msitools
+    # signing the programs and installers (make package, given a certificate), and the
+    # throwaway certificate that the test of signing makes
+    osslsigncode openssl
 )
 group_deb=(
     # CPack reads the program's dependencies with file and dpkg-shlibdeps (dpkg-dev, in run)
@@ -55,7 +61,7 @@ group_packages=(
 )
 group_fuzz=(clang libclang-rt-14-dev)
 group_tidy=(clang-tidy libgtest-dev libgmock-dev)
-group_bench=(libbenchmark-dev xvfb)
+group_bench=(libbenchmark-dev xvfb xdotool qt6-gtk-platformtheme)
 group_format=(clang-format)
 
 if [ $# -eq 0 ]; then

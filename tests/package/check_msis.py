@@ -12,28 +12,35 @@ derives it; a development build's also from SECONDS, and its name says what it i
 with every size of the program's, and no Modify or Repair in the installed programs list. It refuses the Windows versions older
 than its program's oldest (the launch conditions, evaluated for a table of systems), and
 removes an installed version inside its transaction (RemoveExistingProducts between
-InstallInitialize and the first file). It installs filedemo.exe (checked as
-tests/win32/check_exe.py and check_imports.py do) and the licence, LICENSE.txt with CR LF line
-ends, into Program Files\\filedemo (the 64-bit Program Files for x64), the folder INSTALLDIR,
-with a Start menu shortcut named TITLE. msitools' msiinfo and msiextract read them.
+InstallInitialize and the first file). It installs the files that packaging/windows/
+filedemo.wxs lists, filedemo.exe (checked as tests/win32/check_exe.py and check_imports.py do)
+and the licence, LICENSE.txt with CR LF line ends, into Program Files\\filedemo (the 64-bit
+Program Files for x64), the folder INSTALLDIR, with a Start menu shortcut named TITLE;
+filedemo.exe with its file version in the File table. An installed version's folder is looked
+up in both views of the registry. msitools' msiinfo and msiextract read them.
 """
 import argparse
 import calendar
 import os
 import pathlib
 import re
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import uuid
+from xml.etree import ElementTree
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "win32"))
 import check_exe  # noqa: E402
 import check_imports  # noqa: E402
 import icon_file  # noqa: E402
 
-LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
+SOURCES = pathlib.Path(__file__).resolve().parents[2]
+LICENSE = SOURCES / "LICENSE"
+# The package's description, whose File elements name the files it installs.
+WXS = SOURCES / "packaging" / "windows" / "filedemo.wxs"
 # By the package's name: the processor as the tests name it, as Windows Installer names it,
 # and its Program Files folder.
 PACKAGES = {
@@ -99,6 +106,12 @@ def icon_problems(path, name):
                     for problem in icon_file.image_problems(images, check_exe.ICON_SIZES))
 
 
+def installed_files():
+    """The names of the files that the package installs, as its description lists them."""
+    wix = {"wix": "http://schemas.microsoft.com/wix/2006/wi"}
+    return [file.get("Name") for file in ElementTree.parse(WXS).iterfind(".//wix:File", wix)]
+
+
 def summary(path):
     fields = {}
     for line in msiinfo("suminfo", str(path)).splitlines():
@@ -111,6 +124,16 @@ def table(path, name):
     """The rows of a table as lists of fields, after its three header lines."""
     lines = msiinfo("export", str(path), name).splitlines()[3:]
     return [line.split("\t") for line in lines]
+
+
+def file_version(data):
+    """The file version in a program's version resource (VS_FIXEDFILEINFO), as Windows
+    Installer writes it."""
+    start = data.find(struct.pack("<II", 0xFEEF04BD, 0x00010000))
+    if start < 0:
+        return None
+    most, least = struct.unpack_from("<II", data, start + 8)
+    return f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}"
 
 
 def launch_problems(path, suffix):
@@ -201,8 +224,9 @@ def package_problems(path, suffix, version, epoch, upgrade_code, publisher, titl
         # 64-bit one at the top.
         files = sorted(str(p.relative_to(root)) for p in root.rglob("*") if p.is_file())
         folder = "filedemo" if arch == "x64" else "Program Files/filedemo"
-        if files != [f"{folder}/LICENSE.txt", f"{folder}/filedemo.exe"]:
-            yield f"installs {files}, expected LICENSE.txt and filedemo.exe in {folder}"
+        expected = sorted(f"{folder}/{name}" for name in installed_files())
+        if files != expected:
+            yield f"installs {files}, expected {expected}"
             return
         installed = root / folder
         if (installed / "LICENSE.txt").read_bytes() != LICENSE.read_bytes().replace(b"\n",
@@ -211,6 +235,17 @@ def package_problems(path, suffix, version, epoch, upgrade_code, publisher, titl
         exe = installed / "filedemo.exe"
         yield from check_exe.problems(str(exe), machine, version, development)
         yield from check_imports.problems(str(exe), machine)
+        # A versioned file, with the version it carries: a repair restores it.
+        versions = {row[0]: row[4] for row in table(path, "File")}
+        if versions.get("filedemo.exe") != file_version(exe.read_bytes()):
+            yield (f"filedemo.exe has the version {versions.get('filedemo.exe')!r} in the File "
+                   f"table, but carries {file_version(exe.read_bytes())!r}")
+    # The folder of an installed version is found whichever processor's package installed it:
+    # one search in each view of the registry (type 2: the 32-bit one; 18: the 64-bit one).
+    searches = sorted(row[4] for row in table(path, "RegLocator")
+                      if row[2] == "Software\\filedemo" and row[3] == "InstallDir")
+    if searches != ["18", "2"]:
+        yield f"the installed version's folder is looked up by the types {searches}, not 2, 18"
 
 
 def main():
