@@ -26,6 +26,8 @@ group_tests=(
     xvfb xauth xdotool
     # watching a save's system calls
     strace
+    # the FUSE drivers of the file systems that saves are tested on, and their mkfs tools
+    fuse2fs fusefat dosfstools exfat-fuse exfatprogs ntfs-3g
     # Qt's own translations, and the C library's locale tools to make a German locale for them
     qt6-translations-l10n locales
     # the desktops' own file dialogs that Qt shows: GTK's, and the XDG desktop portal's with its
