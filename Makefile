@@ -21,8 +21,9 @@ deps:
 	@$(DEPS) run deb tests windows packages
 
 # The dev build runs under AddressSanitizer and UndefinedBehaviorSanitizer: every Linux test
-# runs with them. UBSan's null and alignment checks are off: AddressSanitizer already stops at
-# a null dereference, no code here reads bytes through a wider pointer type, and the two make
+# runs with them, and the code under test is compiled with them (the tests' own code is not).
+# UBSan's null and alignment checks are off: AddressSanitizer already stops at a null
+# dereference, no code here reads bytes through a wider pointer type, and the two make
 # compiling a third slower.
 build:
 	@$(DEPS) run tests
@@ -87,12 +88,12 @@ soak: build build-windows
 	scripts/with-wine.sh --resolutions 96 build/win64 ctest --preset soak-win64
 
 # Windows: the 32-bit release program (build/win32) and the 64-bit one (build/win64), each with
-# its tests, which run under Wine. Cross builds run the build machine's formconv, from the dev
-# build.
+# its tests, which run under Wine. Cross builds run the build machine's formconv, from a small
+# build of its own (build/formconv) that needs neither Qt nor GoogleTest.
 formconv-host:
 	@$(DEPS) run tests windows
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS) --target formconv
+	cmake --preset formconv
+	cmake --build --preset formconv -j $(JOBS)
 
 build-windows: formconv-host
 	cmake --preset win32
@@ -109,11 +110,13 @@ test-windows:
 	$(WIN32_TESTS)
 
 bench-windows: build-windows
+	cmake --build --preset win64 -j $(JOBS) --target filedemo_open_benchmark
 	scripts/with-wine.sh --resolutions 96 build/win64 scripts/wine-emulator.sh \
 	    build/win64/bench/windows/filedemo_open_benchmark.exe
 
 # The picture of the Windows build's window, docs/window-windows.png.
 screenshot-windows: build-windows
+	cmake --build --preset win64 -j $(JOBS) --target filedemo_screenshot
 	scripts/with-wine.sh --resolutions 96 build/win64 \
 	    scripts/windows-screenshot.sh build/win64 docs/window-windows.png
 

@@ -18,7 +18,8 @@
 # built first; its path is returned in <NAME>_FORM_BINARY.
 #
 # When cross-compiling, formconv must run on the build machine: set the cache variable
-# FILEDEMO_FORMCONV to a host build of it (e.g. build/dev/tools/formconv/formconv).
+# FILEDEMO_FORMCONV to a host build of it (the formconv preset's:
+# build/formconv/tools/formconv/formconv).
 include_guard(GLOBAL)
 
 set(FILEDEMO_FORMCONV "" CACHE FILEPATH
@@ -50,9 +51,9 @@ function(filedemo_add_form_resource)
         endif()
         if(NOT formconv OR NOT EXISTS "${formconv}" OR IS_DIRECTORY "${formconv}")
             message(FATAL_ERROR
-                "Cross-compiling needs formconv built for the build machine: configure a native "
-                "build first (cmake --preset dev && cmake --build --preset dev --target formconv) "
-                "and pass -DFILEDEMO_FORMCONV=<path of build/dev/tools/formconv/formconv>. "
+                "Cross-compiling needs formconv built for the build machine: build it first "
+                "(cmake --preset formconv && cmake --build --preset formconv) and pass "
+                "-DFILEDEMO_FORMCONV=<path of build/formconv/tools/formconv/formconv>. "
                 "Current value: '${FILEDEMO_FORMCONV}'.")
         endif()
     else()

@@ -23,7 +23,7 @@ build() { # PRESET TARGET...
     (
         cd "$second/sources"
         cmake --preset "$1" -B "$second/$1" -DFILEDEMO_DIST_DIR="$second/dist" \
-            -DFILEDEMO_FORMCONV="$first/build/dev/tools/formconv/formconv" >"$second/$1.log"
+            -DFILEDEMO_FORMCONV="$first/build/formconv/tools/formconv/formconv" >"$second/$1.log"
         cmake --build "$second/$1" -j "$(nproc)" --target "${@:2}" >>"$second/$1.log"
     )
 }

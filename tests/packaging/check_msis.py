@@ -16,8 +16,9 @@ InstallInitialize and the first file). It installs the files that packaging/wind
 filedemo.wxs lists, filedemo.exe (checked as tests/program/win32/check_exe.py and
 check_imports.py do) and the licence, LICENSE.txt with CR LF line ends, into
 Program Files\\filedemo (the 64-bit Program Files for x64), the folder INSTALLDIR, with a Start
-menu shortcut named TITLE; filedemo.exe with its file version in the File table. An installed version's folder is looked
-up in both views of the registry. msitools' msiinfo and msiextract read them.
+menu shortcut named TITLE; filedemo.exe with its file version in the File table. An installed
+version's folder is looked up in both views of the registry. msitools' msiinfo and msiextract
+read them.
 """
 import argparse
 import calendar

@@ -1,7 +1,6 @@
 // formconv: converts a text form description to its binary form, or to C++ source embedding it.
 #include "CppSource.h"
 #include "FileIo.h"
-#include "TextParser.h"
 
 #include "components/FormCheck.h"
 #include "formdata/FormData.h"
@@ -81,7 +80,7 @@ void Convert(const Arguments& args) {
     if (!text) {
         throw std::runtime_error("cannot read " + args.input.string());
     }
-    const auto form = formconv::ParseText(*text, args.input.string());
+    const auto form = components::formdata::ParseText(*text, args.input.string());
     Check(form, args);
     const std::vector<std::byte> binary = components::formdata::WriteBinary(form);
     if (args.cpp) {

@@ -4,11 +4,11 @@
 #include "PropertyBuilders.h"
 #include "components/backend/Backend.h"
 
-TButton::TButton(TComponent* Owner) : TControl(Owner) {}
+TButton::TButton(TComponent* Owner) : TControlWith(Owner) {}
 
 void TButton::SetCaption(const UnicodeString& caption) {
     caption_ = caption;
-    if (auto* peer = static_cast<components::backend::ButtonPeer*>(Peer())) {
+    if (auto* peer = Peer()) {
         peer->SetCaption(caption_);
     }
 }
@@ -19,8 +19,8 @@ void TButton::Click() {
     }
 }
 
-std::unique_ptr<components::backend::ControlPeer>
-TButton::CreatePeer(components::backend::FormPeer& parent) {
+std::unique_ptr<components::backend::ButtonPeer>
+TButton::CreatePeerOf(components::backend::FormPeer& parent) {
     auto peer = components::backend::CreateButtonPeer(*this, parent);
     peer->SetCaption(caption_);
     return peer;

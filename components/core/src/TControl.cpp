@@ -57,7 +57,7 @@ bool TControl::Focused() const {
 }
 
 void TControl::SetFocus() {
-    if (peer_) {
+    if (peer_ && TakesFocus()) {
         peer_->SetFocus();
     }
 }

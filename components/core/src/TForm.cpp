@@ -54,8 +54,12 @@ TControl* TForm::ActiveControl() const {
 
 void TForm::Show() {
     peer_->Show();
-    if (ActiveControl() == nullptr && !controls_.empty()) {
-        controls_.front()->SetFocus();
+    if (ActiveControl() != nullptr) {
+        return;
+    }
+    auto first = std::ranges::find_if(controls_, &TControl::TakesFocus);
+    if (first != controls_.end()) {
+        (*first)->SetFocus();
     }
 }
 
@@ -106,10 +110,13 @@ void TForm::UpdateTabOrder() {
         const auto key = [](const TControl* c) { return static_cast<unsigned>(c->TabOrder()); };
         return key(a) < key(b);
     });
+    // Tab moves through the controls that take the focus.
     std::vector<components::backend::ControlPeer*> peers;
     peers.reserve(controls_.size());
     for (const TControl* control : controls_) {
-        peers.push_back(control->Peer());
+        if (control->TakesFocus()) {
+            peers.push_back(control->Peer());
+        }
     }
     peer_->SetTabOrder(peers);
 }

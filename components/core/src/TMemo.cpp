@@ -9,10 +9,6 @@
 
 namespace {
 
-components::backend::MemoPeer* MemoPeerOf(const TMemo& memo) {
-    return static_cast<components::backend::MemoPeer*>(memo.Peer());
-}
-
 // Every line ends with a line break, but for one the user left unfinished at the end: a break
 // ends a line rather than starting one. So an appended line never leaves an empty line
 // before it, the user's unfinished line stays a line of its own, and an empty string appends
@@ -28,17 +24,17 @@ int LineCount(const components::backend::MemoPeer& peer) {
 
 } // namespace
 
-TMemo::TMemo(TComponent* Owner) : TControl(Owner), Lines(&lines_) {}
+TMemo::TMemo(TComponent* Owner) : TControlWith(Owner), Lines(&lines_) {}
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) {
     scrollBars_ = scrollBars;
-    if (auto* peer = MemoPeerOf(*this)) {
+    if (auto* peer = Peer()) {
         peer->SetScrollBars(scrollBars_);
     }
 }
 
-std::unique_ptr<components::backend::ControlPeer>
-TMemo::CreatePeer(components::backend::FormPeer& parent) {
+std::unique_ptr<components::backend::MemoPeer>
+TMemo::CreatePeerOf(components::backend::FormPeer& parent) {
     auto peer = components::backend::CreateMemoPeer(*this, parent);
     peer->SetScrollBars(scrollBars_);
     for (const UnicodeString& line : pendingLines_) {
@@ -49,12 +45,12 @@ TMemo::CreatePeer(components::backend::FormPeer& parent) {
 }
 
 int TMemo::MemoLines::Count() const {
-    const auto* peer = MemoPeerOf(memo_);
+    const auto* peer = memo_.Peer();
     return peer != nullptr ? LineCount(*peer) : static_cast<int>(memo_.pendingLines_.size());
 }
 
 UnicodeString TMemo::MemoLines::Strings(int index) const {
-    const auto* peer = MemoPeerOf(memo_);
+    const auto* peer = memo_.Peer();
     if (peer == nullptr) {
         return memo_.pendingLines_.at(static_cast<std::size_t>(index));
     }
@@ -65,7 +61,7 @@ UnicodeString TMemo::MemoLines::Strings(int index) const {
 }
 
 void TMemo::MemoLines::Append(const UnicodeString& line) {
-    if (auto* peer = MemoPeerOf(memo_)) {
+    if (auto* peer = memo_.Peer()) {
         AppendLine(*peer, line);
     } else {
         memo_.pendingLines_.push_back(line);

@@ -44,14 +44,14 @@ State& Current() {
 }
 
 // What every control's window keeps: only whether it has the focus.
-template <class Peer> class NullControl : public Peer {
+template <class Peer> class NullControlPeer : public Peer {
 public:
-    NullControl() = default;
-    NullControl(const NullControl&) = delete;
-    NullControl& operator=(const NullControl&) = delete;
-    NullControl(NullControl&&) = delete;
-    NullControl& operator=(NullControl&&) = delete;
-    ~NullControl() override {
+    NullControlPeer() = default;
+    NullControlPeer(const NullControlPeer&) = delete;
+    NullControlPeer& operator=(const NullControlPeer&) = delete;
+    NullControlPeer(NullControlPeer&&) = delete;
+    NullControlPeer& operator=(NullControlPeer&&) = delete;
+    ~NullControlPeer() override {
         if (Current().focused == this) {
             Current().focused = nullptr;
         }
@@ -62,14 +62,14 @@ public:
     void SetFocus() override { Current().focused = this; }
 };
 
-class NullButton final : public NullControl<backend::ButtonPeer> {
+class NullButtonPeer final : public NullControlPeer<backend::ButtonPeer> {
 public:
     void SetCaption(const UnicodeString& caption) override { caption_ = caption; }
 
     UnicodeString caption_;
 };
 
-class NullMemo final : public NullControl<backend::MemoPeer> {
+class NullMemoPeer final : public NullControlPeer<backend::MemoPeer> {
 public:
     [[nodiscard]] int ParagraphCount() const override {
         return static_cast<int>(paragraphs_.size());
@@ -96,7 +96,7 @@ private:
     std::vector<UnicodeString> paragraphs_{UnicodeString()};
 };
 
-class NullForm final : public backend::FormPeer {
+class NullFormPeer final : public backend::FormPeer {
 public:
     void SetCaption(const UnicodeString& caption) override { caption_ = caption; }
     void SetClientSize(int width, int height) override { width_ = width, height_ = height; }
@@ -161,7 +161,7 @@ void Click(TButton& button) {
 }
 
 void Type(TMemo& memo, const UnicodeString& text) {
-    static_cast<backend::MemoPeer*>(memo.Peer())->AppendText(text);
+    memo.Peer()->AppendText(text);
 }
 
 void CloseWindow(TForm& form) {
@@ -173,15 +173,15 @@ void Post(std::function<void()> action) {
 }
 
 UnicodeString Caption(const TForm& form) {
-    return static_cast<const NullForm&>(form.Peer()).caption_;
+    return static_cast<const NullFormPeer&>(form.Peer()).caption_;
 }
 
 UnicodeString Caption(const TButton& button) {
-    return static_cast<const NullButton*>(button.Peer())->caption_;
+    return static_cast<const NullButtonPeer*>(button.Peer())->caption_;
 }
 
 std::vector<backend::ControlPeer*> TabOrder(const TForm& form) {
-    return static_cast<const NullForm&>(form.Peer()).tabOrder_;
+    return static_cast<const NullFormPeer&>(form.Peer()).tabOrder_;
 }
 
 } // namespace components::null
@@ -189,15 +189,15 @@ std::vector<backend::ControlPeer*> TabOrder(const TForm& form) {
 namespace components::backend {
 
 std::unique_ptr<FormPeer> CreateFormPeer(TForm&) {
-    return std::make_unique<null::NullForm>();
+    return std::make_unique<null::NullFormPeer>();
 }
 
 std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton&, FormPeer&) {
-    return std::make_unique<null::NullButton>();
+    return std::make_unique<null::NullButtonPeer>();
 }
 
 std::unique_ptr<MemoPeer> CreateMemoPeer(TMemo&, FormPeer&) {
-    return std::make_unique<null::NullMemo>();
+    return std::make_unique<null::NullMemoPeer>();
 }
 
 std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request, TForm* owner) {

@@ -25,15 +25,11 @@
 #include "ApplicationStart.h"
 #include "DesktopDialogSettings.h"
 #include "DesktopFileDialog.h"
-#include "QtButtonPeer.h"
 #include "QtDesktopIntegration.h"
 #include "QtFormPeer.h"
-#include "QtMemoPeer.h"
 #include "ToolkitTranslations.h"
 #include "components/FormResource.h"
-#include "components/TButton.h"
 #include "components/TForm.h"
-#include "components/TMemo.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -108,7 +104,7 @@ void InitializePlatform() {
 }
 
 void RunMessageLoop(TForm& mainForm) {
-    qt::FormWindow& window = QtPeerOf(mainForm).Window();
+    qt::FormWidget& window = QtPeerOf(mainForm).Window();
     if (!window.isVisible()) {
         return;
     }
@@ -132,20 +128,6 @@ UnicodeString ExecutablePath() {
 
 std::optional<std::span<const std::byte>> FindFormResource(std::string_view name) {
     return FindRegisteredFormResource(name);
-}
-
-std::unique_ptr<FormPeer> CreateFormPeer(TForm& /*form*/) {
-    InitializePlatform();
-    return std::make_unique<qt::QtFormPeer>();
-}
-
-std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent) {
-    return std::make_unique<qt::QtButtonPeer>(button,
-                                              dynamic_cast<qt::QtFormPeer&>(parent).Window());
-}
-
-std::unique_ptr<MemoPeer> CreateMemoPeer(TMemo& memo, FormPeer& parent) {
-    return std::make_unique<qt::QtMemoPeer>(memo, dynamic_cast<qt::QtFormPeer&>(parent).Window());
 }
 
 } // namespace components::backend

@@ -1,6 +1,7 @@
 // QtButtonPeer: a QPushButton whose clicks, by mouse or keyboard, raise the button's OnClick.
 #include "QtButtonPeer.h"
 
+#include "QtFormPeer.h"
 #include "QtText.h"
 #include "components/TApplication.h"
 #include "components/TButton.h"
@@ -38,3 +39,9 @@ void QtButtonPeer::SetCaption(const UnicodeString& caption) {
 }
 
 } // namespace components::qt
+
+std::unique_ptr<components::backend::ButtonPeer>
+components::backend::CreateButtonPeer(TButton& button, FormPeer& parent) {
+    return std::make_unique<qt::QtButtonPeer>(button,
+                                              dynamic_cast<qt::QtFormPeer&>(parent).Window());
+}

@@ -14,7 +14,7 @@ namespace {
 // Qt describes a plain top-level QWidget as a filler; a form's window is the frame that a
 // screen reader announces by its caption. Qt owns the interface it gets.
 QAccessibleInterface* FormWindowAccessible(const QString& /*className*/, QObject* object) {
-    auto* window = dynamic_cast<FormWindow*>(object);
+    auto* window = dynamic_cast<FormWidget*>(object);
     return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 

@@ -79,12 +79,12 @@ int PixelSize(const QFont& font, int height) {
 
 } // namespace
 
-FormWindow::FormWindow() {
+FormWidget::FormWidget() {
     setAttribute(Qt::WA_QuitOnClose, false); // the message loop ends with the main form
     InstallFormAccessibility();
 }
 
-void FormWindow::hideEvent(QHideEvent* event) {
+void FormWidget::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A minimised window gets a hide event too, but stays visible.
     if (!isVisible() && onHidden_) {
@@ -92,7 +92,7 @@ void FormWindow::hideEvent(QHideEvent* event) {
     }
 }
 
-QtFormPeer::QtFormPeer() : window_(std::make_unique<FormWindow>()) {
+QtFormPeer::QtFormPeer() : window_(std::make_unique<FormWidget>()) {
     window_->setWindowIcon(ProgramIcon());
 }
 
@@ -186,3 +186,9 @@ bool QtFormPeer::Visible() const {
 }
 
 } // namespace components::qt
+
+std::unique_ptr<components::backend::FormPeer>
+components::backend::CreateFormPeer(TForm& /*form*/) {
+    InitializePlatform();
+    return std::make_unique<qt::QtFormPeer>();
+}

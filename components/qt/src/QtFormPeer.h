@@ -14,9 +14,9 @@ namespace components::qt {
 
 // The window tells when it has been hidden (closed by the user or the program), so the
 // message loop waiting for it can end.
-class FormWindow final : public QWidget {
+class FormWidget final : public QWidget {
 public:
-    FormWindow();
+    FormWidget();
     void SetOnHidden(std::function<void()> onHidden) { onHidden_ = std::move(onHidden); }
 
 protected:
@@ -32,7 +32,7 @@ public:
     ~QtFormPeer() override;
 
     [[nodiscard]] QWidget* Widget() const override { return window_.get(); }
-    [[nodiscard]] FormWindow& Window() const { return *window_; }
+    [[nodiscard]] FormWidget& Window() const { return *window_; }
 
     void SetCaption(const UnicodeString& caption) override;
     void SetClientSize(int width, int height) override;
@@ -48,7 +48,7 @@ public:
     [[nodiscard]] bool Visible() const override;
 
 private:
-    std::unique_ptr<FormWindow> window_;
+    std::unique_ptr<FormWidget> window_;
 };
 
 } // namespace components::qt

@@ -2,6 +2,7 @@
 // lays out what is on screen, so hundreds of thousands of lines stay quick to scroll and edit.
 #include "QtMemoPeer.h"
 
+#include "QtFormPeer.h"
 #include "QtText.h"
 #include "components/TMemo.h"
 
@@ -75,3 +76,8 @@ void QtMemoPeer::SetScrollBars(TScrollStyle scrollBars) {
 }
 
 } // namespace components::qt
+
+std::unique_ptr<components::backend::MemoPeer>
+components::backend::CreateMemoPeer(TMemo& memo, FormPeer& parent) {
+    return std::make_unique<qt::QtMemoPeer>(memo, dynamic_cast<qt::QtFormPeer&>(parent).Window());
+}

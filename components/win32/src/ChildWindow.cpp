@@ -1,8 +1,8 @@
 // ChildWindow: creating, placing, focusing and re-creating a control's window.
 #include "components/win32/ChildWindow.h"
 
-#include "FormWindow.h"
 #include "WideText.h"
+#include "Win32FormPeer.h"
 #include "components/Exception.h"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ HMENU ChildId(int id) {
 
 } // namespace
 
-ChildWindow::ChildWindow(FormWindow& form, const wchar_t* className, DWORD style,
+ChildWindow::ChildWindow(Win32FormPeer& form, const wchar_t* className, DWORD style,
                          DWORD extendedStyle, int id)
     : form_(form), className_(className), style_(style), extendedStyle_(extendedStyle), id_(id) {
     window_ = Create(style_, extendedStyle_);

@@ -1,6 +1,6 @@
 // ShowErrorBox: a modal message box with the error icon, owned by the form's window.
-#include "FormWindow.h"
 #include "WideText.h"
+#include "Win32FormPeer.h"
 #include "components/TForm.h"
 
 namespace components::backend {

@@ -1,8 +1,8 @@
 // ExecuteFileDialog: the COM dialog where the system has it, else the classic dialog.
 #include "components/win32/FileDialog.h"
 
-#include "FormWindow.h"
 #include "WideText.h"
+#include "Win32FormPeer.h"
 #include "components/TForm.h"
 
 namespace components::win32 {

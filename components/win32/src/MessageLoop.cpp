@@ -1,13 +1,13 @@
 // RunMessageLoop: the thread's message loop, with the dialog manager's keyboard handling
 // (Tab, Shift+Tab, Enter, Space) for the forms' windows.
-#include "FormWindow.h"
+#include "Win32FormPeer.h"
 #include "WindowClass.h"
 #include "components/TForm.h"
 
 namespace components::backend {
 
 void RunMessageLoop(TForm& mainForm) {
-    const auto* form = dynamic_cast<const win32::FormWindow*>(&mainForm.Peer());
+    const auto* form = dynamic_cast<const win32::Win32FormPeer*>(&mainForm.Peer());
     if (form == nullptr || form->Handle() == nullptr) {
         return;
     }

@@ -22,9 +22,6 @@
 //  [x] No exception crosses a window procedure: callbacks go through Application->Dispatch
 //  [ ] Font colour of the controls (they draw with the system's text colour)
 //  [ ] Forms that move their controls when resized (the controls keep their places)
-#include "ButtonWindow.h"
-#include "FormWindow.h"
-#include "MemoWindow.h"
 #include "WindowClass.h"
 #include "components/backend/Backend.h"
 
@@ -34,18 +31,6 @@ namespace {
 bool comInitialized = false;
 bool platformInitialized = false;
 } // namespace
-
-std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) {
-    return std::make_unique<win32::FormWindow>(form);
-}
-
-std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent) {
-    return std::make_unique<win32::ButtonWindow>(button, dynamic_cast<win32::FormWindow&>(parent));
-}
-
-std::unique_ptr<MemoPeer> CreateMemoPeer(TMemo& /*memo*/, FormPeer& parent) {
-    return std::make_unique<win32::MemoWindow>(dynamic_cast<win32::FormWindow&>(parent));
-}
 
 void InitializePlatform() {
     if (platformInitialized) {

@@ -1,7 +1,7 @@
 // Registration of the forms' window class.
 #include "WindowClass.h"
 
-#include "FormWindow.h"
+#include "Win32FormPeer.h"
 #include "components/Exception.h"
 
 namespace components::win32 {
@@ -26,7 +26,7 @@ const wchar_t* FormWindowClass() {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
-        windowClass.lpfnWndProc = &FormWindow::WindowProcedure;
+        windowClass.lpfnWndProc = &Win32FormPeer::WindowProcedure;
         windowClass.hInstance = instance;
         windowClass.hIcon = LoadMainIcon(instance, SM_CXICON, SM_CYICON);
         windowClass.hIconSm = LoadMainIcon(instance, SM_CXSMICON, SM_CYSMICON);

@@ -1,5 +1,5 @@
 // Runs the real formconv executable: exit status, messages and write-if-changed output.
-#include "TextParser.h"
+#include "formdata/FormData.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ TEST_F(Formconv, WritesTheBinaryOnlyWhenItChanges) {
     const fs::path input = Write("good.dfm", kGoodForm);
     const fs::path output = dir_ / "out.bin";
     ASSERT_EQ(Run("--name TFORM1 " + input.string() + " " + output.string()), 0) << stderr_;
-    const auto expected = components::formdata::WriteBinary(formconv::ParseText(kGoodForm, ""));
+    const auto expected =
+        components::formdata::WriteBinary(components::formdata::ParseText(kGoodForm, ""));
     const std::string written = Read(output);
     EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.begin(), expected.end(),
                            [](char c, std::byte b) { return static_cast<std::byte>(c) == b; }));

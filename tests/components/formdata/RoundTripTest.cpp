@@ -1,6 +1,6 @@
 // Text form -> tree -> binary -> tree: every kind of value is parsed as meant and survives.
 #include "FormDataPrinting.h"
-#include "TextParser.h"
+#include "formdata/FormData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 using namespace components::formdata;
-using formconv::ParseText;
+using components::formdata::ParseText;
 
 struct ValueCase {
     std::string name; // test name suffix

@@ -1,5 +1,5 @@
 // Malformed text forms are rejected with the file name, the line and a clear message.
-#include "TextParser.h"
+#include "formdata/FormData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 using components::formdata::FormatError;
 using components::formdata::kMaxNestingDepth;
-using formconv::ParseText;
+using components::formdata::ParseText;
 
 struct TextErrorCase {
     std::string name;

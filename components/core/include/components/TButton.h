@@ -5,7 +5,7 @@
 #include "components/TControl.h"
 #include "components/UnicodeString.h"
 
-class TButton : public TControl {
+class TButton : public TControlWith<components::backend::ButtonPeer> {
 public:
     explicit TButton(TComponent* Owner);
 
@@ -22,8 +22,8 @@ public:
     [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 protected:
-    std::unique_ptr<components::backend::ControlPeer>
-    CreatePeer(components::backend::FormPeer& parent) override;
+    std::unique_ptr<components::backend::ButtonPeer>
+    CreatePeerOf(components::backend::FormPeer& parent) override;
 
 private:
     UnicodeString caption_;

@@ -1,17 +1,15 @@
 // TControl: a control placed on a form, with its bounds, its place in the tab order and
-// the native window that shows it.
+// the native window that shows it; TControlWith, a control class whose native window is of
+// a kind of its own.
 #pragma once
 
 #include "components/PublishedClass.h"
 #include "components/TComponent.h"
+#include "components/backend/Backend.h"
 
 #include <memory>
 
 class TForm;
-namespace components::backend {
-class ControlPeer;
-class FormPeer;
-} // namespace components::backend
 
 class TControl : public TComponent {
 public:
@@ -36,6 +34,9 @@ public:
     // Places the control on a form; this creates its native window.
     void SetParent(TForm* parent);
 
+    // Whether the control takes the keyboard focus. One that does not (a label, say) is
+    // left out of the tab order and never given the focus.
+    [[nodiscard]] virtual bool TakesFocus() const noexcept { return true; }
     [[nodiscard]] bool Focused() const;
     void SetFocus();
 
@@ -48,7 +49,7 @@ public:
     [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 protected:
-    // Creates the native window inside the form's window and gives it the control's state.
+    // Creates the native window inside the form's window: TControlWith, below, for each kind.
     virtual std::unique_ptr<components::backend::ControlPeer>
     CreatePeer(components::backend::FormPeer& parent) = 0;
 
@@ -66,4 +67,27 @@ private:
     int tabOrder_ = -1;
     TForm* parent_ = nullptr;
     std::unique_ptr<components::backend::ControlPeer> peer_;
+};
+
+// A control class whose native window is a PeerType (a ButtonPeer, a MemoPeer): the class
+// creates it with CreatePeerOf and reaches it by that type with Peer().
+template <class PeerType> class TControlWith : public TControl {
+public:
+    using TControl::TControl;
+
+    // Null while the control is on no form.
+    [[nodiscard]] PeerType* Peer() const noexcept {
+        // Every peer of this control came from CreatePeerOf, below.
+        return static_cast<PeerType*>(TControl::Peer());
+    }
+
+protected:
+    // Creates the native window inside the form's window and gives it the control's state.
+    virtual std::unique_ptr<PeerType> CreatePeerOf(components::backend::FormPeer& parent) = 0;
+
+private:
+    std::unique_ptr<components::backend::ControlPeer>
+    CreatePeer(components::backend::FormPeer& parent) final {
+        return CreatePeerOf(parent);
+    }
 };

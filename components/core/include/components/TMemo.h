@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class TMemo : public TControl {
+class TMemo : public TControlWith<components::backend::MemoPeer> {
 public:
     explicit TMemo(TComponent* Owner);
 
@@ -22,8 +22,8 @@ public:
     [[nodiscard]] const components::PublishedClass& Class() const override { return StaticClass(); }
 
 protected:
-    std::unique_ptr<components::backend::ControlPeer>
-    CreatePeer(components::backend::FormPeer& parent) override;
+    std::unique_ptr<components::backend::MemoPeer>
+    CreatePeerOf(components::backend::FormPeer& parent) override;
 
 private:
     class MemoLines : public TStrings {

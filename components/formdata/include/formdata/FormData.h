@@ -1,4 +1,4 @@
-// The form description tree and its binary reader and writer.
+// The form description tree, its text parser and its binary reader and writer.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -68,6 +69,10 @@ class FormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Parses the text form of a form description, as the program's sources hold it. Throws
+// FormatError with "fileName:line: message" on any syntax error.
+Object ParseText(std::string_view text, std::string_view fileName);
 
 // Reads a binary form description (signature included). Throws FormatError on anything
 // malformed or unsupported, including trailing bytes; never reads outside `data`.

@@ -1,6 +1,11 @@
 // The seam between the portable components and a native toolkit. Each back end (one folder
 // beside the portable core) defines these functions and peers; the build links exactly one.
 // No toolkit header appears here.
+//
+// Each kind of window has its interface here, with the factory that makes one; each back end
+// implements both in its peer of that kind (QtButtonPeer, Win32ButtonPeer, NullButtonPeer).
+// Peers call back into the components (a click, the main window closing) through
+// Application->Dispatch, so no exception crosses the toolkit.
 #pragma once
 
 #include "components/Enumerations.h"
@@ -19,6 +24,8 @@ class TForm;
 class TMemo;
 
 namespace components::backend {
+
+class FormPeer;
 
 struct Bounds {
     int left = 0;
@@ -46,6 +53,7 @@ class ButtonPeer : public ControlPeer {
 public:
     virtual void SetCaption(const UnicodeString& caption) = 0;
 };
+std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent);
 
 // A multi-line, editable, word-wrapping text box. It holds its text as paragraphs, the pieces
 // between line breaks: empty text is one empty paragraph, and "a\nb\n" is "a", "b" and "".
@@ -62,6 +70,7 @@ public:
     virtual void AppendText(const UnicodeString& text) = 0;
     virtual void SetScrollBars(TScrollStyle scrollBars) = 0;
 };
+std::unique_ptr<MemoPeer> CreateMemoPeer(TMemo& memo, FormPeer& parent);
 
 // The top-level window of a form.
 class FormPeer {
@@ -90,12 +99,7 @@ public:
     virtual void Close() = 0;
     [[nodiscard]] virtual bool Visible() const = 0;
 };
-
-// Peers call back into the components (a click, the main window closing) through
-// Application->Dispatch, so no exception crosses the toolkit.
 std::unique_ptr<FormPeer> CreateFormPeer(TForm& form);
-std::unique_ptr<ButtonPeer> CreateButtonPeer(TButton& button, FormPeer& parent);
-std::unique_ptr<MemoPeer> CreateMemoPeer(TMemo& memo, FormPeer& parent);
 
 struct FileType {
     UnicodeString description;           // "Text"

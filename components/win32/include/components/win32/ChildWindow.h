@@ -7,12 +7,12 @@
 
 namespace components::win32 {
 
-class FormWindow;
+class Win32FormPeer;
 
 class ChildWindow {
 public:
     // Creates a visible child of the form's window with the form's font.
-    ChildWindow(FormWindow& form, const wchar_t* className, DWORD style, DWORD extendedStyle,
+    ChildWindow(Win32FormPeer& form, const wchar_t* className, DWORD style, DWORD extendedStyle,
                 int id);
     ChildWindow(const ChildWindow&) = delete;
     ChildWindow& operator=(const ChildWindow&) = delete;
@@ -22,7 +22,7 @@ public:
 
     // Null once the form's window is gone: destroying a window destroys its children.
     [[nodiscard]] HWND Handle() const noexcept;
-    [[nodiscard]] FormWindow& Form() const noexcept { return form_; }
+    [[nodiscard]] Win32FormPeer& Form() const noexcept { return form_; }
 
     void Place(const backend::Bounds& bounds);
     [[nodiscard]] bool HasFocus() const;
@@ -37,7 +37,7 @@ public:
 private:
     HWND Create(DWORD style, DWORD extendedStyle) const;
 
-    FormWindow& form_;
+    Win32FormPeer& form_;
     const wchar_t* className_;
     DWORD style_;
     DWORD extendedStyle_;

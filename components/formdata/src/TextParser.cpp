@@ -1,5 +1,5 @@
 // Recursive-descent parser of the text form: objects, properties and their values.
-#include "TextParser.h"
+#include "formdata/FormData.h"
 
 #include "TextTokenizer.h"
 #include "unicode/Utf.h"
@@ -7,17 +7,10 @@
 #include <algorithm>
 #include <utility>
 
-namespace formconv {
+namespace components::formdata {
 
 namespace {
 
-using components::formdata::Identifier;
-using components::formdata::kMaxNestingDepth;
-using components::formdata::List;
-using components::formdata::Object;
-using components::formdata::Property;
-using components::formdata::Set;
-using components::formdata::Value;
 using components::unicode::IsWellFormed;
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -240,4 +233,4 @@ Object ParseText(std::string_view text, std::string_view fileName) {
     return TextParser(text, fileName).ParseForm();
 }
 
-} // namespace formconv
+} // namespace components::formdata

@@ -1,13 +1,13 @@
-// MemoWindow: a multi-line, word-wrapping, editable EDIT control without a text limit.
+// Win32MemoPeer: a multi-line, word-wrapping, editable EDIT control without a text limit.
 #pragma once
 
 #include "components/win32/ChildWindow.h"
 
 namespace components::win32 {
 
-class MemoWindow final : public ChildPeer<backend::MemoPeer> {
+class Win32MemoPeer final : public ChildPeer<backend::MemoPeer> {
 public:
-    explicit MemoWindow(FormWindow& form);
+    explicit Win32MemoPeer(Win32FormPeer& form);
 
     // Paragraphs are the text between CR LF pairs, not the rows that word wrap shows.
     [[nodiscard]] int ParagraphCount() const override;

@@ -1,8 +1,8 @@
-// ButtonWindow: creation, caption, click and default state of a push button.
-#include "ButtonWindow.h"
+// Win32ButtonPeer: creation, caption, click and default state of a push button.
+#include "Win32ButtonPeer.h"
 
-#include "FormWindow.h"
 #include "WideText.h"
+#include "Win32FormPeer.h"
 #include "components/TButton.h"
 
 namespace components::win32 {
@@ -34,21 +34,27 @@ LRESULT CALLBACK DefaultWhileFocused(HWND button, UINT message, WPARAM wParam, L
 
 } // namespace
 
-ButtonWindow::ButtonWindow(TButton& button, FormWindow& form)
-    : ButtonWindow(form, form.AddCommand([&button] { button.Click(); })) {}
+Win32ButtonPeer::Win32ButtonPeer(TButton& button, Win32FormPeer& form)
+    : Win32ButtonPeer(form, form.AddCommand([&button] { button.Click(); })) {}
 
 // The window's id is the command's: its clicks reach the form as WM_COMMAND with that id.
-ButtonWindow::ButtonWindow(FormWindow& form, int commandId)
+Win32ButtonPeer::Win32ButtonPeer(Win32FormPeer& form, int commandId)
     : ChildPeer(form, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, commandId), commandId_(commandId) {
     ::SetWindowSubclass(Handle(), &DefaultWhileFocused, 0, 0);
 }
 
-ButtonWindow::~ButtonWindow() {
+Win32ButtonPeer::~Win32ButtonPeer() {
     Form().RemoveCommand(commandId_);
 }
 
-void ButtonWindow::SetCaption(const UnicodeString& caption) {
+void Win32ButtonPeer::SetCaption(const UnicodeString& caption) {
     ::SetWindowTextW(Handle(), Wide(caption));
 }
 
 } // namespace components::win32
+
+std::unique_ptr<components::backend::ButtonPeer>
+components::backend::CreateButtonPeer(TButton& button, FormPeer& parent) {
+    return std::make_unique<win32::Win32ButtonPeer>(button,
+                                                    dynamic_cast<win32::Win32FormPeer&>(parent));
+}

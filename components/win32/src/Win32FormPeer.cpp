@@ -1,5 +1,5 @@
-// FormWindow: creation, size, colour, font, tab order and the messages of a form's window.
-#include "FormWindow.h"
+// Win32FormPeer: creation, size, colour, font, tab order and the messages of a form's window.
+#include "Win32FormPeer.h"
 
 #include "ScreenResolution.h"
 #include "WideText.h"
@@ -71,7 +71,7 @@ int NextShowCommand() {
 
 } // namespace
 
-FormWindow::FormWindow(TForm& form) : form_(form) {
+Win32FormPeer::Win32FormPeer(TForm& form) : form_(form) {
     // The window system chooses the place; the size follows from the client size.
     ::CreateWindowExW(FormExtendedStyle, FormWindowClass(), L"", FormStyle, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -82,7 +82,7 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     pixelsPerInch_ = WindowPixelsPerInch(window_);
 }
 
-FormWindow::~FormWindow() {
+Win32FormPeer::~Win32FormPeer() {
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
@@ -92,29 +92,29 @@ FormWindow::~FormWindow() {
     ReleaseBackground();
 }
 
-void FormWindow::SetCaption(const UnicodeString& caption) {
+void Win32FormPeer::SetCaption(const UnicodeString& caption) {
     ::SetWindowTextW(window_, Wide(caption));
 }
 
-void FormWindow::SetClientSize(int width, int height) {
+void Win32FormPeer::SetClientSize(int width, int height) {
     const SIZE size = WindowSizeForClient(window_, width, height, FormStyle, FormExtendedStyle);
     ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int FormWindow::ClientWidth() const {
+int Win32FormPeer::ClientWidth() const {
     RECT client{};
     ::GetClientRect(window_, &client);
     return client.right - client.left;
 }
 
-int FormWindow::ClientHeight() const {
+int Win32FormPeer::ClientHeight() const {
     RECT client{};
     ::GetClientRect(window_, &client);
     return client.bottom - client.top;
 }
 
-void FormWindow::SetColor(TColor color) {
+void Win32FormPeer::SetColor(TColor color) {
     ReleaseBackground();
     const auto value = static_cast<std::uint32_t>(color);
     constexpr std::uint32_t SystemColorFlag = 0xFF000000U;
@@ -128,7 +128,7 @@ void FormWindow::SetColor(TColor color) {
     ::InvalidateRect(window_, nullptr, TRUE);
 }
 
-void FormWindow::SetFont(const TFont& font) {
+void Win32FormPeer::SetFont(const TFont& font) {
     const HFONT created = CreateFormFont(font, pixelsPerInch_);
     if (created == nullptr) {
         return; // the controls keep the font they have
@@ -141,11 +141,11 @@ void FormWindow::SetFont(const TFont& font) {
     }
 }
 
-int FormWindow::ScreenPixelsPerInch() const {
+int Win32FormPeer::ScreenPixelsPerInch() const {
     return pixelsPerInch_;
 }
 
-void FormWindow::SetTabOrder(std::span<backend::ControlPeer* const> controls) {
+void Win32FormPeer::SetTabOrder(std::span<backend::ControlPeer* const> controls) {
     // The dialog manager's Tab key follows the children's z-order: first in order on top.
     HWND previous = HWND_TOP;
     for (backend::ControlPeer* control : controls) {
@@ -159,43 +159,43 @@ void FormWindow::SetTabOrder(std::span<backend::ControlPeer* const> controls) {
     }
 }
 
-void FormWindow::Show() {
+void Win32FormPeer::Show() {
     ::ShowWindow(window_, NextShowCommand());
     ::UpdateWindow(window_);
 }
 
-void FormWindow::Close() {
+void Win32FormPeer::Close() {
     if (window_ != nullptr) {
         ::SendMessageW(window_, WM_CLOSE, 0, 0);
     }
 }
 
-bool FormWindow::Visible() const {
+bool Win32FormPeer::Visible() const {
     return window_ != nullptr && ::IsWindowVisible(window_) != FALSE;
 }
 
-int FormWindow::AddCommand(std::function<void()> handler) {
+int Win32FormPeer::AddCommand(std::function<void()> handler) {
     const int id = NewControlId();
     commands_.emplace(id, std::move(handler));
     return id;
 }
 
-void FormWindow::RemoveCommand(int id) noexcept {
+void Win32FormPeer::RemoveCommand(int id) noexcept {
     commands_.erase(id);
 }
 
-LRESULT CALLBACK FormWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) noexcept {
-    FormWindow* self = nullptr;
+LRESULT CALLBACK Win32FormPeer::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam) noexcept {
+    Win32FormPeer* self = nullptr;
     if (message == WM_NCCREATE) {
         // The object comes with the window's creation and stays in its user data.
         const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        self = static_cast<FormWindow*>(creation->lpCreateParams);
+        self = static_cast<Win32FormPeer*>(creation->lpCreateParams);
         self->window_ = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         ScaleFrameWithResolution(window);
     } else {
-        self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        self = reinterpret_cast<Win32FormPeer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     }
     if (self == nullptr) {
         return ::DefWindowProcW(window, message, wParam, lParam);
@@ -203,7 +203,7 @@ LRESULT CALLBACK FormWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     return self->HandleMessage(message, wParam, lParam);
 }
 
-LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+LRESULT Win32FormPeer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     const HWND window = window_;
     switch (message) {
     case WM_COMMAND:
@@ -260,7 +260,7 @@ LRESULT FormWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) no
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-void FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) noexcept {
+void Win32FormPeer::OnCommand(WPARAM wParam, LPARAM lParam) noexcept {
     const auto sender = reinterpret_cast<HWND>(lParam);
     const int id = LOWORD(wParam);
     if (HIWORD(wParam) != BN_CLICKED || sender == nullptr || ::GetDlgItem(window_, id) != sender) {
@@ -278,7 +278,7 @@ void FormWindow::OnCommand(WPARAM wParam, LPARAM lParam) noexcept {
     });
 }
 
-void FormWindow::OnResolutionChanged(int pixelsPerInch, const RECT& suggested) noexcept {
+void Win32FormPeer::OnResolutionChanged(int pixelsPerInch, const RECT& suggested) noexcept {
     if (pixelsPerInch <= 0) {
         return;
     }
@@ -291,7 +291,7 @@ void FormWindow::OnResolutionChanged(int pixelsPerInch, const RECT& suggested) n
     Application->Dispatch([this] { form_.ScreenChanged(); });
 }
 
-void FormWindow::OnActivate(WPARAM wParam) noexcept {
+void Win32FormPeer::OnActivate(WPARAM wParam) noexcept {
     if (LOWORD(wParam) == WA_INACTIVE) {
         const HWND focus = ::GetFocus();
         if (focus != nullptr && ::GetParent(focus) == window_) {
@@ -302,18 +302,18 @@ void FormWindow::OnActivate(WPARAM wParam) noexcept {
     }
 }
 
-HWND FormWindow::LastFocus() const noexcept {
+HWND Win32FormPeer::LastFocus() const noexcept {
     return lastFocusId_ != 0 ? ::GetDlgItem(window_, lastFocusId_) : nullptr;
 }
 
-void FormWindow::PaintBackground(HDC dc) const noexcept {
+void Win32FormPeer::PaintBackground(HDC dc) const noexcept {
     RECT client{};
     ::GetClientRect(window_, &client);
     ::FillRect(dc, &client,
                background_ != nullptr ? background_ : ::GetSysColorBrush(COLOR_BTNFACE));
 }
 
-void FormWindow::ReleaseBackground() noexcept {
+void Win32FormPeer::ReleaseBackground() noexcept {
     if (ownsBackground_ && background_ != nullptr) {
         ::DeleteObject(background_);
     }
@@ -322,8 +322,13 @@ void FormWindow::ReleaseBackground() noexcept {
 }
 
 HWND WindowOf(const TForm* form) {
-    const auto* window = form != nullptr ? dynamic_cast<const FormWindow*>(&form->Peer()) : nullptr;
+    const auto* window =
+        form != nullptr ? dynamic_cast<const Win32FormPeer*>(&form->Peer()) : nullptr;
     return window != nullptr ? window->Handle() : nullptr;
 }
 
 } // namespace components::win32
+
+std::unique_ptr<components::backend::FormPeer> components::backend::CreateFormPeer(TForm& form) {
+    return std::make_unique<win32::Win32FormPeer>(form);
+}

@@ -1,8 +1,8 @@
-// MemoWindow: the EDIT control's lines, appending without rewriting, and its scroll bars.
-#include "MemoWindow.h"
+// Win32MemoPeer: the EDIT control's lines, appending without rewriting, and its scroll bars.
+#include "Win32MemoPeer.h"
 
-#include "FormWindow.h"
 #include "WideText.h"
+#include "Win32FormPeer.h"
 
 #include <stdexcept>
 #include <string>
@@ -75,31 +75,31 @@ LRESULT CALLBACK FormKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
 
 } // namespace
 
-MemoWindow::MemoWindow(FormWindow& form)
+Win32MemoPeer::Win32MemoPeer(Win32FormPeer& form)
     : ChildPeer(form, L"EDIT", MemoStyle, WS_EX_CLIENTEDGE, form.NewControlId()) {
     SetUpEdit();
 }
 
-void MemoWindow::SetUpEdit() {
+void Win32MemoPeer::SetUpEdit() {
     // The default limit (about 30,000 characters) would silently refuse later appends.
     ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     ::SetWindowSubclass(Handle(), &FormKeys, 0, 0);
 }
 
-int MemoWindow::ParagraphCount() const {
+int Win32MemoPeer::ParagraphCount() const {
     return static_cast<int>(Paragraphs(WindowText(Handle())).size());
 }
 
-UnicodeString MemoWindow::Paragraph(int index) const {
+UnicodeString Win32MemoPeer::Paragraph(int index) const {
     const std::wstring text = WindowText(Handle());
     const std::vector<std::wstring_view> paragraphs = Paragraphs(text);
     if (index < 0 || static_cast<std::size_t>(index) >= paragraphs.size()) {
-        throw std::out_of_range("MemoWindow::Paragraph: no paragraph with that index");
+        throw std::out_of_range("Win32MemoPeer::Paragraph: no paragraph with that index");
     }
     return FromWide(paragraphs[static_cast<std::size_t>(index)]);
 }
 
-bool MemoWindow::EndsInsideParagraph() const {
+bool Win32MemoPeer::EndsInsideParagraph() const {
     const HWND edit = Handle();
     const auto length = static_cast<std::size_t>(::GetWindowTextLengthW(edit));
     if (length == 0) {
@@ -115,7 +115,7 @@ bool MemoWindow::EndsInsideParagraph() const {
     return !WindowText(edit).ends_with(LineBreak);
 }
 
-void MemoWindow::AppendText(const UnicodeString& text) {
+void Win32MemoPeer::AppendText(const UnicodeString& text) {
     // The control breaks lines with CR LF.
     std::wstring addition;
     for (const wchar_t c : std::wstring_view(Wide(text))) {
@@ -133,7 +133,7 @@ void MemoWindow::AppendText(const UnicodeString& text) {
     ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(addition.c_str()));
 }
 
-void MemoWindow::SetScrollBars(TScrollStyle scrollBars) {
+void Win32MemoPeer::SetScrollBars(TScrollStyle scrollBars) {
     // The EDIT control reads its scroll bar styles when it is created.
     const DWORD style = MemoStyle | ScrollBarStyle(scrollBars);
     if (style != Style()) {
@@ -143,3 +143,8 @@ void MemoWindow::SetScrollBars(TScrollStyle scrollBars) {
 }
 
 } // namespace components::win32
+
+std::unique_ptr<components::backend::MemoPeer>
+components::backend::CreateMemoPeer(TMemo& /*memo*/, FormPeer& parent) {
+    return std::make_unique<win32::Win32MemoPeer>(dynamic_cast<win32::Win32FormPeer&>(parent));
+}

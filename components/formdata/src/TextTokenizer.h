@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace formconv {
+namespace components::formdata {
 
 enum class TokenKind {
     Name,    // identifier, possibly dotted: Form1, Font.Name, object, end, True
@@ -53,4 +53,4 @@ private:
     int lastContentLine_ = 1; // where the End token is reported: the last line with text
 };
 
-} // namespace formconv
+} // namespace components::formdata

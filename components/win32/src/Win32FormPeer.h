@@ -1,4 +1,4 @@
-// FormWindow: a form's top-level window, parent of its controls' windows.
+// Win32FormPeer: a form's top-level window, parent of its controls' windows.
 #pragma once
 
 #include "components/backend/Backend.h"
@@ -11,10 +11,10 @@ class TForm;
 
 namespace components::win32 {
 
-class FormWindow final : public backend::FormPeer {
+class Win32FormPeer final : public backend::FormPeer {
 public:
-    explicit FormWindow(TForm& form);
-    ~FormWindow() override;
+    explicit Win32FormPeer(TForm& form);
+    ~Win32FormPeer() override;
 
     void SetCaption(const UnicodeString& caption) override;
     void SetClientSize(int width, int height) override;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace formconv {
+namespace components::formdata {
 
 namespace {
 
@@ -44,8 +44,7 @@ TextTokenizer::TextTokenizer(std::string_view text, std::string_view fileName)
 }
 
 void TextTokenizer::Fail(int line, const std::string& message) const {
-    throw components::formdata::FormatError(std::string(fileName_) + ":" + std::to_string(line) +
-                                            ": " + message);
+    throw FormatError(std::string(fileName_) + ":" + std::to_string(line) + ": " + message);
 }
 
 void TextTokenizer::SkipWhitespace() {
@@ -200,4 +199,4 @@ void TextTokenizer::ReadCharacterCode(Token& token) {
     token.string.push_back(static_cast<char16_t>(code));
 }
 
-} // namespace formconv
+} // namespace components::formdata
