@@ -2,7 +2,7 @@
 # (make test the packages of its later steps while its Linux tests run).
 .PHONY: all deps build run test test-linux test-linux-installing test-repeat soak fuzz bench \
         format tidy clean formconv-host build-windows test-windows bench-windows \
-        screenshot-windows deb package test-package check-reproducible
+        screenshot-windows deb package test-package check-reproducible check-fresh-machine
 
 JOBS ?= $(shell nproc)
 
@@ -30,8 +30,10 @@ build:
 	cmake --build --preset dev -j $(JOBS)
 
 # The program as a user gets it: the Debian package's build (optimised, Debian's flags, no
-# sanitizers), not the sanitized dev build that the tests use.
+# sanitizers), not the sanitized dev build that the tests use. Without a display it says so
+# before it installs or builds anything.
 run:
+	@scripts/run.sh --check-display
 	@$(DEPS) run
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS) --target filedemo
@@ -62,7 +64,7 @@ test-linux-installing:
 	@$(DEPS) run tests
 	@mkdir -p build; $(DEPS) windows deb packages >build/install-deps.log 2>&1 & installing=$$!; \
 	$(MAKE) --no-print-directory test-linux; status=$$?; wait $$installing; \
-	sed -n '1s|$$| (meanwhile; its output: build/install-deps.log)|p' build/install-deps.log; \
+	sed 's|^|(meanwhile) |' build/install-deps.log; \
 	exit $$status
 
 test-linux: build
@@ -142,6 +144,13 @@ test-package: package
 # Builds the packages again in other folders and checks that they are the same bytes.
 check-reproducible: package
 	scripts/check-reproducible.sh
+
+# The README's two commands on a fresh Debian system made in build/fresh-machine, as a newcomer
+# runs them: make run until its window is up, then make test; with their times. Not part of
+# make test: run it when the dependencies, the install scripts or the README's commands change.
+check-fresh-machine:
+	@$(DEPS) run fresh
+	@scripts/check-fresh-machine.sh $(JOBS)
 
 # Runs each fuzz target for a bounded time (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 60

@@ -28,12 +28,7 @@ gtk | gtk-without-bus) packages+=(qt6-gtk-platformtheme) ;;
 portal) packages+=(qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk) ;;
 *) echo "error: no dialog \"$dialog\" (qt, gtk, portal or gtk-without-bus)" >&2 && exit 2 ;;
 esac
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
-        echo "skipped: $package is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
+require_packages "${packages[@]}"
 
 # shellcheck source=virtual-display.sh
 source "$here/virtual-display.sh"
