@@ -171,11 +171,11 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # clang-tidy over the project's own sources that the dev build compiles, not generated ones,
-# each file on its own (the tidy preset only configures).
+# each file on its own (the tidy preset only configures); it prints only what it finds.
 tidy:
 	@$(DEPS) run tidy
 	cmake --preset tidy
-	run-clang-tidy -p build/tidy -quiet -j $(JOBS) '^$(CURDIR)/(src|components|tools|tests|bench|fuzz)/'
+	@scripts/tidy.sh build/tidy $(JOBS) '^$(CURDIR)/(src|components|tools|tests|bench|fuzz)/'
 
 clean:
 	rm -rf build

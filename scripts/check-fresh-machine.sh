@@ -12,7 +12,7 @@
 # pivot_root (in a chroot, the tests' user namespaces would be refused): every mount and every
 # process in it ends with it. The kernel and its settings, the network and /dev are this
 # machine's; the virtual display of `make run` is this machine's too, reached through its
-# abstract socket. Logs: build/fresh-machine/*.log.
+# abstract socket. Logs: build/fresh-machine/*.log (apt-get.log: what the set-up installed).
 # Usage: scripts/check-fresh-machine.sh [JOBS]   (passed to both commands: make run JOBS=...)
 set -euo pipefail
 
@@ -44,6 +44,8 @@ cleanup() {
     fi
     stop_virtual_display
     rm -rf "$work/display"
+    # What the set-up installed, kept beside the logs.
+    cp "$machine/root/filedemo/build/apt-get.log" "$work/apt-get.log" 2>/dev/null || true
     # Every mount was made in the machine's own namespace; should one be seen here, the
     # folder is left alone rather than emptied through it.
     if grep -qF " $machine/" /proc/self/mountinfo; then

@@ -18,7 +18,9 @@
 # The Makefile names the groups of each target; `make test` takes them all but the tools'.
 #        scripts/install-deps.sh --check GROUP...   checks that each command that the groups'
 #                                                   packages bring for the tests and targets is
-#                                                   there (exit 1 names those that are not)
+#                                                   there, and that every group's commands come
+#                                                   from its own packages (exit 1 names what
+#                                                   is not so)
 #        scripts/install-deps.sh --package-of COMMAND   says which package and group bring it
 set -euo pipefail
 
@@ -28,6 +30,8 @@ group_run=(
     # configuring the package build: Debian's build flags, the icons (drawn, and rendered from
     # their vector drawing), the package tests
     dpkg-dev imagemagick librsvg2-bin python3 libx11-dev
+    # the keyboard library's headers, which Qt's GUI module looks for at every configure
+    libxkbcommon-dev
 )
 group_tests=(
     libgtest-dev libgmock-dev
@@ -72,19 +76,19 @@ group_fresh=(debootstrap xvfb)
 
 # The commands that the tests, scripts and targets run, each as COMMAND=PACKAGE, by group (a
 # COMMAND with a slash is a path).
-tools_run=(cmake=cmake ninja=ninja-build g++=g++ pkg-config=pkg-config
-    dpkg-buildflags=dpkg-dev convert=imagemagick compare=imagemagick identify=imagemagick
-    import=imagemagick rsvg-convert=librsvg2-bin python3=python3)
+tools_run=(cmake=cmake make=make ninja=ninja-build 'g++=g++' 'readelf=g++' pkg-config=pkg-config
+    dpkg-buildflags=dpkg-dev dpkg-shlibdeps=dpkg-dev convert=imagemagick compare=imagemagick
+    identify=imagemagick import=imagemagick rsvg-convert=librsvg2-bin python3=python3)
 tools_tests=(Xvfb=xvfb xauth=xauth xdotool=xdotool strace=strace pgrep=procps
     dbus-run-session=dbus gdbus=libglib2.0-bin /usr/libexec/at-spi-bus-launcher=at-spi2-core)
 tools_windows=(i686-w64-mingw32-g++-win32=g++-mingw-w64-i686-win32
     x86_64-w64-mingw32-g++-win32=g++-mingw-w64-x86-64-win32 /usr/lib/wine/wine64=wine64
     /usr/lib/wine/wine=wine32:i386 wixl=wixl msiinfo=msitools msiextract=msitools)
-tools_deb=(file=file dpkg-shlibdeps=dpkg-dev)
+tools_deb=(file=file)
 tools_packages=(lintian=lintian desktop-file-validate=desktop-file-utils
     appstreamcli=appstream weston=weston xprop=x11-utils)
-tools_fuzz=(clang=clang llvm-symbolizer-14=llvm-14)
-tools_tidy=(clang-tidy=clang-tidy run-clang-tidy=clang-tidy)
+tools_fuzz=('clang++=clang' llvm-symbolizer-14=llvm-14)
+tools_tidy=(clang-tidy=clang-tidy)
 tools_bench=(Xvfb=xvfb)
 tools_format=(clang-format=clang-format)
 tools_fresh=(debootstrap=debootstrap Xvfb=xvfb)
@@ -99,8 +103,8 @@ usage() {
 
 # The group that brings a package, and the tools of a group, as "COMMAND PACKAGE" lines.
 tools_of() {
-    local list="tools_$1[@]"
-    printf '%s\n' "${!list}" | tr = ' '
+    local list="tools_${1}[@]"
+    printf '%s\n' "${!list}" | tr '=' ' '
 }
 
 case ${1:-} in
@@ -120,6 +124,17 @@ case ${1:-} in
     shift
     [ $# -gt 0 ] || usage
     status=0
+    # Each group's commands come from its own packages.
+    for group in "${groups[@]}"; do
+        list="group_${group}[@]"
+        while read -r tool package; do
+            if ! printf '%s\n' "${!list}" | grep -qxF "$package"; then
+                echo "error: $tool of the group $group comes with $package, which the group" \
+                    "does not install" >&2
+                status=1
+            fi
+        done < <(tools_of "$group")
+    done
     for group in "$@"; do
         declare -p "group_$group" >/dev/null 2>&1 || usage
         while read -r tool package; do
@@ -147,7 +162,7 @@ done
 native=$(dpkg --print-architecture)
 all=()
 for group in "$@"; do
-    list="group_$group[@]"
+    list="group_${group}[@]"
     all+=("${!list}")
 done
 installed=$(dpkg-query -W -f='${db:Status-Status} ${binary:Package}\n' "${all[@]}" \
@@ -155,7 +170,7 @@ installed=$(dpkg-query -W -f='${db:Status-Status} ${binary:Package}\n' "${all[@]
 # What each group lacks, as "GROUP PACKAGE..." lines: a package that several of the groups
 # name is installed with the first.
 plan=$(for group in "$@"; do
-    list="group_$group[@]"
+    list="group_${group}[@]"
     missing=()
     for p in "${!list}"; do
         grep -qxF -e "$p" -e "$p:$native" <<<"$installed" || missing+=("$p")
