@@ -46,7 +46,7 @@ awk -v p="$program_ms" -v h="$by_hand_ms" -v n="$runs" -v goal="$goal" 'BEGIN {
     printf "start-up, from launch to the window closed and the process ended, median of %d runs\n", n
     printf "  filedemo                         %8.1f ms\n", p
     printf "  the same window written by hand  %8.1f ms\n", h
-    printf "  ratio %.2f: filedemo / by hand, what the component layer costs at start-up\n", p / h
-    printf "    goal: at most %.2f, so that the layer adds no start-up time a user would notice;\n", goal
-    printf "    %s\n", (p / h <= goal) ? "met" : "missed: the layer does more at start-up than the window needs"
+    printf "  ratio %.2f (filedemo / by hand): what the component layer costs at start-up\n", p / h
+    printf "  goal: at most %.2f, as the layer should add no start-up time that a user would notice: %s\n",
+        goal, (p / h <= goal) ? "met" : "missed"
 }'

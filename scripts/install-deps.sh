@@ -83,7 +83,8 @@ tools_tests=(Xvfb=xvfb xauth=xauth xdotool=xdotool strace=strace pgrep=procps
     dbus-run-session=dbus gdbus=libglib2.0-bin /usr/libexec/at-spi-bus-launcher=at-spi2-core)
 tools_windows=(i686-w64-mingw32-g++-win32=g++-mingw-w64-i686-win32
     x86_64-w64-mingw32-g++-win32=g++-mingw-w64-x86-64-win32 /usr/lib/wine/wine64=wine64
-    /usr/lib/wine/wine=wine32:i386 wixl=wixl msiinfo=msitools msiextract=msitools)
+    /usr/lib/wine/wine=wine32:i386 wixl=wixl msiinfo=msitools msiextract=msitools
+    msibuild=msitools)
 tools_deb=(file=file)
 tools_packages=(lintian=lintian desktop-file-validate=desktop-file-utils
     appstreamcli=appstream weston=weston xprop=x11-utils)
