@@ -102,7 +102,7 @@ usage() {
     exit 2
 }
 
-# The group that brings a package, and the tools of a group, as "COMMAND PACKAGE" lines.
+# A group's commands, as "COMMAND PACKAGE" lines.
 tools_of() {
     local list="tools_${1}[@]"
     printf '%s\n' "${!list}" | tr '=' ' '
@@ -226,7 +226,7 @@ apt_get() {
 }
 
 failed() {
-    echo "error: apt-get could not install $*; the end of build/apt-get.log:" >&2
+    echo "error: apt-get could not $*; the end of build/apt-get.log:" >&2
     tail -n 15 "$log" >&2
     exit 1
 }
@@ -235,9 +235,9 @@ failed() {
 if grep -q ':i386\b' <<<"$plan" && ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo[@]}" dpkg --add-architecture i386
 fi
-apt_get update || failed "the package lists (apt-get update)"
+apt_get update || failed "read the package lists (apt-get update)"
 while read -r group packages; do
     echo "Installing the $group group's missing packages: $packages (log: build/apt-get.log)"
     # shellcheck disable=SC2086 # the packages are words
-    apt_get install -y --no-install-recommends $packages || failed "$packages"
+    apt_get install -y --no-install-recommends $packages || failed "install $packages"
 done <<<"$plan"
