@@ -57,9 +57,9 @@ WIN32_TESTS = scripts/with-wine32.sh $(TEST_HOME) build/win32 scripts/with-wine.
 PACKAGE_TESTS = $(TEST_HOME) build/package ctest --preset package -j $(JOBS)
 
 # The Linux tests, while the packages of the later steps install: unpacking them is mostly
-# disk work, and building is processor work. The install's output goes to a log, whose first
-# line follows the tests; if it failed, the steps that need its packages install them again,
-# in the foreground, with its errors.
+# disk work, and building is processor work. What the set-up says (a line per group) goes to
+# a log that follows the tests; if it failed, the steps that need its packages install them
+# again, in the foreground, with its errors.
 test-linux-installing:
 	@$(DEPS) run tests
 	@mkdir -p build; $(DEPS) windows deb packages >build/install-deps.log 2>&1 & installing=$$!; \
