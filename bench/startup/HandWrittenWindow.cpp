@@ -3,7 +3,8 @@
 // font, icon, two buttons and a multi-line text box with a vertical scroll bar at the same
 // places, in the same tab order; it ends when the window is closed. What the program takes
 // beyond it is what the layer costs: reading the form description, making the components
-// and their peers.
+// and their peers, and what the Qt back end does for every program (the toolkit's
+// translations, its desktop integration, the watch for a lost display).
 #include <QApplication>
 #include <QFile>
 #include <QFont>
