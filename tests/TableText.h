@@ -1,6 +1,8 @@
-// The number table as the tests expect it, written out by hand: the bytes Save writes, and the
+// The number table as the tests expect it: the bytes Save writes, written out by hand, and the
 // sentences Open adds for rows. Every test takes the expected table and sentences from here.
 #pragma once
+
+#include "ExpectedTexts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,12 +47,11 @@ inline std::string RowBytes(std::int64_t first, std::int64_t last,
     return bytes;
 }
 
-// The sentence for the values read: "4 squared is 16.  4 cubed is 64.", two spaces after the
-// first full stop.
+// The sentence that Open adds for the values read.
 inline std::string Sentence(std::int64_t number, std::int64_t square, std::int64_t cube) {
-    const std::string n = std::to_string(number);
-    return n + " squared is " + std::to_string(square) + ".  " + n + " cubed is " +
-           std::to_string(cube) + ".";
+    return Filled(expected::Sentence, {{"number", std::to_string(number)},
+                                       {"square", std::to_string(square)},
+                                       {"cube", std::to_string(cube)}});
 }
 
 // The sentences of rows first..last of a correct table.

@@ -2,6 +2,7 @@
 // the click on the real Open button, the command reading the 17 rows and adding a sentence
 // per row, and the event loop turn that puts them into the memo widget and repaints it. Only
 // the file dialog is answered without being shown. The time must not grow with the memo.
+#include "TableText.h"
 #include "Unit1.h"
 #include "components/TApplication.h"
 #include "components/qt/FileDialogAnswers.h"
@@ -25,8 +26,9 @@ namespace {
 
 using components::backend::FileDialogRequest;
 using components::qt::ScopedFileDialogAnswerer;
+using filedemo::test::Sentence;
 
-constexpr int linesPerOpen = 17;
+constexpr int linesPerOpen = static_cast<int>(filedemo::test::RowsPerTable);
 
 QPlainTextEdit& MemoWidget() {
     return *qobject_cast<QPlainTextEdit*>(components::qt::WidgetOf(*Form1->Memo1));
@@ -90,7 +92,7 @@ void BM_OpenWithMemoHolding(benchmark::State& state) {
 
     ClickAndSettle(*Form1->ButtonOpen);
     const std::string last = Form1->Memo1->Lines->Strings(lines + linesPerOpen - 1).ToUtf8();
-    if (last != "17 squared is 289.  17 cubed is 4913.") {
+    if (last != Sentence(17, 289, 4913)) {
         state.SkipWithError(("the last line read is \"" + last + "\"").c_str());
     }
     Application->DestroyComponents();

@@ -18,7 +18,8 @@ constexpr int LinesPerPaste = 5000;
 
 // Pastes lines at the end of the memo through the control itself, in large pieces.
 void FillMemo(const FileDemo& program, int lines, bool memoEmpty) {
-    const std::wstring line = L"17 squared is 289.  17 cubed is 4913.";
+    const std::string sentence = filedemo::test::Sentence(17, 289, 4913);
+    const std::wstring line(sentence.begin(), sentence.end()); // ASCII
     for (int done = 0; done < lines;) {
         const int count = std::min(LinesPerPaste, lines - done);
         std::wstring chunk;

@@ -79,7 +79,10 @@ std::vector<std::string> namesSeenByRoot(const std::filesystem::path& folder) {
     return names;
 }
 
-// Writes past `bytes` fail with EFBIG (the signal that they would raise is ignored).
+// Writes past `bytes` fail with EFBIG (the signal that they would raise is ignored). Of the
+// tests of the file size limit, the cases below that set it are the ones of what each way of
+// saving leaves when the system itself refuses a write part-way (a new file beside the old one,
+// a new name, the file written in place); the program's tests check the box.
 bool limitFileSize(rlim_t bytes) {
     const rlimit limit{bytes, bytes};
     return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;

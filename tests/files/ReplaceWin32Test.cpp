@@ -168,6 +168,8 @@ TEST_F(ReplaceWin32, FileWithASecondNameStaysLinked) {
 
 // Run by the build under a file size limit (FILEDEMO_FILE_SIZE_LIMIT bytes): a save to a path
 // of 250 characters cannot finish, and the old file stays as it was, with nothing beside it.
+// Of the tests of the file size limit, the one of the Windows file layer's own account of what
+// it left, at a path near the longest plain one.
 TEST_F(ReplaceWin32, LongPathUnderAFileSizeLimitKeepsTheOldFile) {
     if (std::getenv("FILEDEMO_FILE_SIZE_LIMIT") == nullptr) {
         GTEST_SKIP() << "runs only under a file size limit";

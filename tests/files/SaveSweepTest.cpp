@@ -165,6 +165,8 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         // Not ENOENT: it says that the file is gone, and the layer takes its word.
         {"unlinkat", {EACCES, EBUSY, EIO, EPERM, EROFS}},
         {"read", {EIO, EINTR}},
+        // EFBIG: past the file size limit, at each write in turn, where a real limit fails
+        // only the write that crosses it.
         {"write", {EIO, ENOSPC, EDQUOT, EFBIG, EINTR}},
         {"ftruncate", {EIO, EINTR, EPERM}},
         {"fsync", {EIO, ENOSPC, EDQUOT, EROFS, EINVAL}},

@@ -10,6 +10,7 @@ types a file name into the save dialog and presses its Save button, checks the f
 Open, does the same in the open dialog, and reads the 17 sentences back through the text
 box's Text interface. Then it closes the window and checks that the program ends with 0.
 """
+import json
 import os
 import subprocess
 import sys
@@ -26,7 +27,11 @@ CAPTION = "File Save and File Open Demonstration"
 SAVE_DIALOG = "The CAPTION of the Save Dialog"
 OPEN_DIALOG = "The CAPTION of the Open Dialog"
 TABLE = "".join(f"{n} {n * n} {n ** 3}\r\n" for n in range(1, 18)).encode("ascii")
-SENTENCES = [f"{n} squared is {n * n}.  {n} cubed is {n ** 3}." for n in range(1, 18)]
+# The program's texts as the tests expect them: {field} stands for a value.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ExpectedTexts.json"),
+          encoding="utf-8") as texts:
+    TEXTS = json.load(texts)
+SENTENCES = [TEXTS["Sentence"].format(number=n, square=n * n, cube=n ** 3) for n in range(1, 18)]
 
 
 def answer_file_dialog(apps, title, path, button_name):

@@ -12,10 +12,11 @@ derives it; a development build's also from SECONDS, and its name says what it i
 with every size of the program's, and no Modify or Repair in the installed programs list. It refuses the Windows versions older
 than its program's oldest (the launch conditions, evaluated for a table of systems), and
 removes an installed version inside its transaction (RemoveExistingProducts between
-InstallInitialize and the first file). It installs filedemo.exe (checked as
-tests/win32/check_exe.py and check_imports.py do) and the licence, LICENSE.txt with CR LF line
-ends, into Program Files\\filedemo (the 64-bit Program Files for x64), the folder INSTALLDIR,
-with a Start menu shortcut named TITLE. msitools' msiinfo and msiextract read them.
+InstallInitialize and the first file). It installs the files that packaging/windows/
+filedemo.wxs lists, filedemo.exe (checked as tests/win32/check_exe.py and check_imports.py do)
+and the licence, LICENSE.txt with CR LF line ends, into Program Files\\filedemo (the 64-bit
+Program Files for x64), the folder INSTALLDIR, with a Start menu shortcut named TITLE.
+msitools' msiinfo and msiextract read them.
 """
 import argparse
 import calendar
@@ -27,13 +28,17 @@ import sys
 import tempfile
 import time
 import uuid
+from xml.etree import ElementTree
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "win32"))
 import check_exe  # noqa: E402
 import check_imports  # noqa: E402
 import icon_file  # noqa: E402
 
-LICENSE = pathlib.Path(__file__).resolve().parents[2] / "LICENSE"
+SOURCES = pathlib.Path(__file__).resolve().parents[2]
+LICENSE = SOURCES / "LICENSE"
+# The package's description, whose File elements name the files it installs.
+WXS = SOURCES / "packaging" / "windows" / "filedemo.wxs"
 # By the package's name: the processor as the tests name it, as Windows Installer names it,
 # and its Program Files folder.
 PACKAGES = {
@@ -97,6 +102,12 @@ def icon_problems(path, name):
         images = icon_file.ico_images(icon.read_bytes())
         yield from (f"the icon {name}: {problem}"
                     for problem in icon_file.image_problems(images, check_exe.ICON_SIZES))
+
+
+def installed_files():
+    """The names of the files that the package installs, as its description lists them."""
+    wix = {"wix": "http://schemas.microsoft.com/wix/2006/wi"}
+    return [file.get("Name") for file in ElementTree.parse(WXS).iterfind(".//wix:File", wix)]
 
 
 def summary(path):
@@ -201,8 +212,9 @@ def package_problems(path, suffix, version, epoch, upgrade_code, publisher, titl
         # 64-bit one at the top.
         files = sorted(str(p.relative_to(root)) for p in root.rglob("*") if p.is_file())
         folder = "filedemo" if arch == "x64" else "Program Files/filedemo"
-        if files != [f"{folder}/LICENSE.txt", f"{folder}/filedemo.exe"]:
-            yield f"installs {files}, expected LICENSE.txt and filedemo.exe in {folder}"
+        expected = sorted(f"{folder}/{name}" for name in installed_files())
+        if files != expected:
+            yield f"installs {files}, expected {expected}"
             return
         installed = root / folder
         if (installed / "LICENSE.txt").read_bytes() != LICENSE.read_bytes().replace(b"\n",

@@ -140,43 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PermissionCase{"OpenUnreadableFile", Command::Open, 0000}),
     CaseName());
 
-// Past the limit write() fails with EFBIG once SIGXFSZ is ignored: the file keeps its old
-// contents, and nothing is left beside it. Once the limit is lifted again, the next Save in the
-// same window writes the whole table.
-TEST_F(CommandErrorsPosix, SaveThatFailsPartWayShowsFileTooLargeAndKeepsTheOldFile) {
-    const auto limited = dir_.path() / "limited.txt";
-    const auto later = dir_.path() / "later.txt";
-    const std::string oldContent = "old content\r\n";
-    WriteBytes(limited, oldContent);
-    constexpr rlim_t Limit = 40; // inside row 5: rows 1-4 take 31 bytes
-
-    const ChildReport report = RunInChild([&] {
-        rlimit original{};
-        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::getrlimit(RLIMIT_FSIZE, &original) != 0) {
-            return static_cast<int>(CannotSetUp);
-        }
-        const rlimit small{Limit, original.rlim_max};
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) {
-            return static_cast<int>(CannotSetUp);
-        }
-        SaveTo(limited);
-        if (::setrlimit(RLIMIT_FSIZE, &original) != 0) {
-            return static_cast<int>(CannotSetUp);
-        }
-        SaveTo(later);
-        return static_cast<int>(Ran);
-    });
-
-    EXPECT_EQ(report.status, Ran);
-    EXPECT_EQ(report.messages,
-              std::vector<std::string>{CommandError(Command::Save, limited, "File too large")});
-    EXPECT_EQ(ReadBytes(limited), oldContent);
-    EXPECT_EQ(ReadBytes(later), TableBytes);
-    EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"later.txt", "limited.txt"}));
-}
-
 // A file that no new file can replace (here one with a second name) is written in place: a
-// save that fails part-way has changed it, and the box says so after the system's reason.
+// save that fails part-way (past the file size limit, once SIGXFSZ is ignored) has changed it,
+// and the box says so after the system's reason. Of the tests of the file size limit, the one
+// of these words in the box: the file layer's own tests see what is left in the file.
 TEST_F(CommandErrorsPosix, SaveThatFailsPartWayInPlaceSaysTheFileHoldsPartOfTheTable) {
     const auto limited = dir_.path() / "limited.txt";
     WriteBytes(limited, "old content\r\n");

@@ -22,6 +22,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <stdlib.h>
 #include <string>
 #include <sys/resource.h>
@@ -79,99 +81,82 @@ private:
     bool set_ = false;
 };
 
-// A Save that cannot finish leaves the file it was to replace as it was, byte for byte, and
-// nothing beside it.
-TEST_F(ProgramWindowTest, SavePastTheFileSizeLimitShowsFileTooLargeAndKeepsTheOldFile) {
-    const QString path = ToQString(File("table.txt"));
-    const std::string oldContent = "old content\r\n";
-    WriteBytes(File("table.txt"), oldContent);
-    Memo().setFocus();
-    QTest::keyClicks(&Memo(), QStringLiteral("my note"));
-    SeenErrorBox seen;
-    std::vector<qttest::ShownBox> question;
-    {
-        const FileSizeLimit limit(100); // inside row 11
-        ASSERT_TRUE(limit.Set());
-        const ModalWatcher watcher(
-            {ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes), ReadErrorBox(seen)});
-        Click(SaveButton());
-        EXPECT_EQ(watcher.Handled(), 3);
-    }
-    EXPECT_EQ(seen.text, QStringLiteral("Could not save \"%1\": File too large.").arg(path));
-    EXPECT_TRUE(window_->isVisible());
-    EXPECT_EQ(Memo().toPlainText(), QStringLiteral("my note"));
-    EXPECT_EQ(ReadBytes(File("table.txt")), oldContent);
-    EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"table.txt"});
-}
-
-// A write that the system reports as done with no bytes taken ends the Save with an error
-// instead of being retried for ever.
-TEST_F(ProgramWindowTest, SaveWhoseWriteTakesNothingShowsAnErrorAndKeepsTheOldFile) {
-    const QString path = ToQString(File("table.txt"));
-    const std::string oldContent = "old content\r\n";
-    WriteBytes(File("table.txt"), oldContent);
-    SeenErrorBox seen;
-    std::vector<qttest::ShownBox> question;
-    {
-        // Met 1,000 times at most, so that a retry without end shows as a Save that worked.
-        const auto faults = files::test::InjectedFaults::Writes({0, {}, 1000});
-        const ModalWatcher watcher(
-            {ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes), ReadErrorBox(seen)});
-        Click(SaveButton());
-        EXPECT_EQ(watcher.Handled(), 3);
-    }
-    EXPECT_EQ(seen.text, QStringLiteral("Could not save \"%1\": Input/output error.").arg(path));
-    EXPECT_EQ(ReadBytes(File("table.txt")), oldContent);
-    EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"table.txt"});
-}
-
-// A Save whose end does not go as planned says what became of the file: the new table in place
-// but perhaps not on the disk (the folder's flush failed); the old table kept, but a new file
-// beside it that the system refused to remove; the table written, but such a file left. Each
-// through faults of the file layer's system calls (tests/files/SystemCallFaults.h), on a file
-// system that cannot make unnamed new files where the new file must have a name to be left.
-TEST_F(ProgramWindowTest, SaveThatEndsBadlySaysWhatBecameOfTheFile) {
+// A Save that fails says what became of the file, which is the old one, byte for byte, unless
+// the box says otherwise: the new table in place but perhaps not on the disk (the folder's
+// flush failed), or a file beside it that the system refused to remove; nothing else is beside
+// it, and the memo is as it was. The faults: the file size limit, reached part-way; a write
+// that the system reports as done with no bytes taken, which must not be retried for ever; and
+// faults of the file layer's system calls (tests/files/SystemCallFaults.h), on a file system
+// that cannot make unnamed new files where the new file must have a name to be left. Then the
+// window goes on: with no fault, the next Save writes the table.
+// Of the tests of the file size limit, this is the one where the program itself must ignore the
+// signal that the limit raises, as the Qt back end does: the others ignore it themselves.
+TEST_F(ProgramWindowTest, SaveThatFailsSaysWhatBecameOfTheFile) {
     using files::test::CallFault;
+    // Sets a fault up; it lasts as long as the object returned.
+    using Fault = std::function<std::shared_ptr<void>()>;
+    const auto systemCallFault = [](const CallFault& fault, bool unnamedFiles) -> Fault {
+        return [fault, unnamedFiles]() -> std::shared_ptr<void> {
+            auto faults = std::make_shared<files::test::SystemCallFaults>(fault);
+            if (!unnamedFiles) {
+                files::test::refuseNewFiles(EOPNOTSUPP, 0);
+            }
+            return faults;
+        };
+    };
     struct Case {
         const char* what;
-        CallFault fault;
-        bool unnamedFiles;
+        Fault fault;
         // The box, with %1 for the file's path and %2 for the name of the file left beside it.
         QString box;
         bool tableSaved;
     };
     const Case cases[] = {
+        {"the file size limit is reached part-way",
+         [] {
+             auto limit = std::make_shared<FileSizeLimit>(100); // inside row 11
+             EXPECT_TRUE(limit->Set());
+             return limit;
+         },
+         QStringLiteral("Could not save \"%1\": File too large."), false},
+        {"a write takes no bytes",
+         [] {
+             // Met 1,000 times at most, so that a retry without end shows as a Save that worked.
+             return std::make_shared<files::test::InjectedFaults>(files::test::Fault{},
+                                                                  files::test::Fault{0, {}, 1000});
+         },
+         QStringLiteral("Could not save \"%1\": Input/output error."), false},
         {"the folder's flush fails after the rename",
-         {.at = 2, .error = EIO, .name = "fsync"},
-         true,
+         systemCallFault({.at = 2, .error = EIO, .name = "fsync"}, true),
          QStringLiteral("Could not save \"%1\": Input/output error. The file holds the new "
                         "table, but it may not be on the disk."),
          true},
         {"the rename fails, and the new file cannot be removed",
-         {.at = 1, .error = EIO, .name = "renameat", .refused = {"unlinkat"}, .refusal = EPERM},
-         false,
+         systemCallFault(
+             {.at = 1, .error = EIO, .name = "renameat", .refused = {"unlinkat"}, .refusal = EPERM},
+             false),
          QStringLiteral("Could not save \"%1\": Input/output error. A file \"%2\" beside it "
                         "could not be removed."),
          false},
         {"the new file cannot be given the old one's mode, nor be removed",
-         {.at = 1, .error = EPERM, .name = "fchmod", .refused = {"unlinkat"}, .refusal = EPERM},
-         false,
+         systemCallFault(
+             {.at = 1, .error = EPERM, .name = "fchmod", .refused = {"unlinkat"}, .refusal = EPERM},
+             false),
          QStringLiteral("Saved \"%1\", but could not remove \"%2\" beside it: Operation not "
                         "permitted."),
          true},
     };
     const std::string oldContent = "old content\r\n";
+    const QString path = ToQString(File("table.txt"));
+    Memo().setFocus();
+    QTest::keyClicks(&Memo(), QStringLiteral("my note"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = ToQString(File("table.txt"));
         WriteBytes(File("table.txt"), oldContent);
         SeenErrorBox seen;
         std::vector<qttest::ShownBox> question;
         {
-            const files::test::SystemCallFaults faults(c.fault);
-            if (!c.unnamedFiles) {
-                files::test::refuseNewFiles(EOPNOTSUPP, 0);
-            }
+            const std::shared_ptr<void> fault = c.fault();
             const ModalWatcher watcher({ChooseFile(path),
                                         qttest::AnswerBox(question, QMessageBox::Yes),
                                         ReadErrorBox(seen)});
@@ -180,14 +165,28 @@ TEST_F(ProgramWindowTest, SaveThatEndsBadlySaysWhatBecameOfTheFile) {
         }
         std::vector<std::string> beside = Listing(dir_.path());
         std::erase(beside, "table.txt");
-        const QString left = beside.empty() ? QString() : ToQString(beside.front());
-        EXPECT_EQ(seen.text,
-                  c.box.contains(QStringLiteral("%2")) ? c.box.arg(path, left) : c.box.arg(path));
+        const bool namesOneBeside = c.box.contains(QStringLiteral("%2"));
+        EXPECT_EQ(beside.size(), namesOneBeside ? 1U : 0U);
+        EXPECT_EQ(seen.text, namesOneBeside && !beside.empty()
+                                 ? c.box.arg(path, ToQString(beside.front()))
+                                 : c.box.arg(path));
         EXPECT_EQ(ReadBytes(File("table.txt")), c.tableSaved ? TableBytes : oldContent);
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_EQ(Memo().toPlainText(), QStringLiteral("my note"));
         for (const std::string& name : beside) {
             std::filesystem::remove(File(name.c_str()));
         }
     }
+
+    WriteBytes(File("table.txt"), oldContent);
+    std::vector<qttest::ShownBox> question;
+    {
+        const ModalWatcher watcher(
+            {ChooseFile(path), qttest::AnswerBox(question, QMessageBox::Yes)});
+        Click(SaveButton());
+        ExpectPlayedOut(watcher, 2); // no error box
+    }
+    EXPECT_EQ(ReadBytes(File("table.txt")), TableBytes);
 }
 
 // A Save over a symbolic link writes the file it leads to, which keeps its permission bits;

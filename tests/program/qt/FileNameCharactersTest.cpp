@@ -71,7 +71,7 @@ TEST_P(NameWithAQuote, IsTheOneFileUsed) {
     if (asks) {
         ASSERT_EQ(boxes.size(), 1U);
         EXPECT_EQ(boxes[0].text.toStdString(),
-                  chosen + " already exists.\nDo you want to replace it?");
+                  Filled(expected::ReplaceQuestion, {{"name", chosen}}));
     }
     for (const std::string& name : OtherNames) {
         EXPECT_EQ(ReadBytes(dir_.path() / name), NotTheTable) << name << " was changed";

@@ -1,8 +1,8 @@
 // The main form's window on Qt: each control is its component's widget at the component's
 // place, the layout stays put when the window is resized, Tab goes through the controls in
 // their order, the memo wraps under a vertical scroll bar, and each button shows its dialog
-// with that dialog component's settings. The designed values themselves are checked once, in
-// the golden dump of the component tree (tests/program/MainForm.dump).
+// with that dialog component's settings. The designed values themselves are checked once, by
+// tests/program/MainFormTest.cpp against the form's description.
 #include "CaseName.h"
 #include "ProgramWindowFixture.h"
 

@@ -93,9 +93,8 @@ TEST_F(ProgramWindowTest, OpenShowsTheSavedTableAndEachDialogOffersItsLastName) 
     EXPECT_EQ(ReadBytes(File("table.txt")), TableBytes);
     EXPECT_EQ(Memo().toPlainText(), OpenedTableText(1));
     ASSERT_EQ(Form1->Memo1->Lines->Count(), 17);
-    EXPECT_EQ(Form1->Memo1->Lines->Strings(0), UnicodeString("1 squared is 1.  1 cubed is 1."));
-    EXPECT_EQ(Form1->Memo1->Lines->Strings(16),
-              UnicodeString("17 squared is 289.  17 cubed is 4913."));
+    EXPECT_EQ(Form1->Memo1->Lines->Strings(0), UnicodeString(Sentence(1, 1, 1)));
+    EXPECT_EQ(Form1->Memo1->Lines->Strings(16), UnicodeString(Sentence(17, 289, 4913)));
 
     EXPECT_EQ(firstOpen.title, QStringLiteral("The CAPTION of the Open Dialog"));
     EXPECT_EQ(firstOpen.nameField, QStringLiteral("*.txt")); // Open has not chosen yet
@@ -145,8 +144,8 @@ TEST_P(SaveOverAnExistingFile, AsksFirstAndReplacesItOnlyOnYes) {
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes[0].title, QStringLiteral("The CAPTION of the Save Dialog"));
-    EXPECT_EQ(boxes[0].text,
-              QStringLiteral("table.txt already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              Filled(expected::ReplaceQuestion, {{"name", "table.txt"}}));
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
     if (c.replaced) {
         EXPECT_EQ(ReadBytes(File("table.txt")), TableBytes);

@@ -14,6 +14,7 @@ what is typed in a popup, a moment later, which would take the next click for it
 takes a click only once the mouse has been in the field after typing: so the mouse clicks into
 the field (after the text) before it clicks a button.
 """
+import json
 import os
 import subprocess
 import sys
@@ -35,9 +36,12 @@ OPEN = "The CAPTION of the Open Dialog"
 SAVE_BUTTON = (61, 36)
 OPEN_BUTTON = (61, 124)
 TABLE = "".join(f"{n} {n * n} {n ** 3}\r\n" for n in range(1, 18)).encode("ascii")
-SENTENCES = [f"{n} squared is {n * n}.  {n} cubed is {n ** 3}." for n in range(1, 18)]
+# The program's texts as the tests expect them: {field} stands for a value.
+TEXTS = json.loads((Path(__file__).resolve().parents[2] / "ExpectedTexts.json").read_text(
+    encoding="utf-8"))
+SENTENCES = [TEXTS["Sentence"].format(number=n, square=n * n, cube=n ** 3) for n in range(1, 18)]
 EXISTING = b"not the table\r\n"
-QUESTION = "existing.txt already exists.\nDo you want to replace it?"
+QUESTION = TEXTS["ReplaceQuestion"].format(name="existing.txt")
 
 
 @dataclass(frozen=True)

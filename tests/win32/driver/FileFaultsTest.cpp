@@ -90,7 +90,7 @@ TEST_F(FileFaultsTest, WhatIsNoDiskFileIsRefused) {
 
 // Run by the build under a file size limit (FILEDEMO_FILE_SIZE_LIMIT bytes, which the program
 // inherits from this one): the Save cannot finish, says so, and the old file stays as it was
-// with nothing beside it.
+// with nothing beside it. Of the tests of the file size limit, the one of the Windows program.
 TEST_F(FileFaultsTest, SaveThatCannotFinishKeepsTheOldFile) {
     if (std::getenv("FILEDEMO_FILE_SIZE_LIMIT") == nullptr) {
         GTEST_SKIP() << "runs only under a file size limit";

@@ -325,7 +325,7 @@ protected:
     // the installed programs list, and the folder kept for the next version.
     void ExpectInstalled(const Package& package, const std::filesystem::path& folder) const {
         EXPECT_TRUE(ProductInstalled(package));
-        EXPECT_EQ(FileNames(folder), (std::vector<std::wstring>{L"LICENSE.txt", L"filedemo.exe"}));
+        EXPECT_EQ(FileNames(folder), (std::vector<std::wstring>{FILEDEMO_INSTALLED_FILES}));
         const std::filesystem::path exe = folder / L"filedemo.exe";
         EXPECT_EQ(ReadFileBytes(exe), ReadFileBytes(WindowsPath(FILEDEMO_EXE)));
         EXPECT_EQ(ReadFileBytes(folder / L"LICENSE.txt"),
