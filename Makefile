@@ -128,11 +128,16 @@ deb:
 	cmake --build --preset package --target deb
 
 # All the packages, in dist/: the Debian package and the zips and installers of the 32- and
-# 64-bit Windows programs (build/win32, build/win64).
+# 64-bit Windows programs (build/win32, build/win64). The Windows ones are signed when given a
+# certificate: SIGNING_CERTIFICATE=file.pfx, or a PEM certificate with SIGNING_KEY=key.pem;
+# SIGNING_PASSWORD_FILE=file for the key's password, SIGNING_TIMESTAMP=URL for a time-stamp
+# authority (packaging/windows/sign.sh).
+SIGNING = $(foreach v,CERTIFICATE KEY PASSWORD_FILE TIMESTAMP,\
+              -DFILEDEMO_SIGNING_$(v)=$(if $(filter TIMESTAMP,$(v)),$(SIGNING_$(v)),$(if $(SIGNING_$(v)),$(abspath $(SIGNING_$(v))))))
 package: deb formconv-host
-	cmake --preset win32
+	cmake --preset win32 $(SIGNING)
 	cmake --build --preset win32 -j $(JOBS) --target zip msi
-	cmake --preset win64
+	cmake --preset win64 $(SIGNING)
 	cmake --build --preset win64 -j $(JOBS) --target zip msi
 
 # Lintian and the validators, the unpacked package's program on Wayland and over AT-SPI, and

@@ -55,6 +55,9 @@ group_windows=(
     wine64 wine32:i386 fonts-wine
     # their installers (.msi), which their tests install under Wine, and a reader for them
     wixl msitools
+    # signing the programs and installers (make package, given a certificate), and the
+    # throwaway certificate that the test of signing makes
+    osslsigncode openssl
 )
 group_deb=(
     # CPack reads the program's dependencies with file and dpkg-shlibdeps (dpkg-dev, in run)

@@ -4,7 +4,10 @@
 #include "components/Exception.h"
 #include "numbertable/NumberTable.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 TForm1* Form1 = nullptr;
@@ -37,12 +40,22 @@ void TForm1::ButtonOpenClick(TObject* /*Sender*/) {
 
 namespace {
 
+// The system's reason, ended as a sentence: with a full stop, unless it ends in a stop of its
+// script's own, as Windows' texts in Japanese and Chinese do ("アクセスが拒否されました。").
+UnicodeString Sentence(const std::string& reason) {
+    static constexpr std::string_view Ends[] = {".",  "!",  "?", "。", "．",
+                                                "！", "？", "।", "؟",  "۔"};
+    const bool ended = std::any_of(std::begin(Ends), std::end(Ends),
+                                   [&](std::string_view end) { return reason.ends_with(end); });
+    return UnicodeString(reason) + (ended ? "" : ".");
+}
+
 // "Could not save "/home/ann/table.txt": Permission denied." and what became of the file.
 Exception FileError(const char* action, const UnicodeString& fileName, std::error_code error,
                     const UnicodeString& consequence = "") {
     const std::string reason = error ? error.message() : "Unknown error";
     return Exception(UnicodeString("Could not ") + action + " \"" + fileName +
-                     "\": " + UnicodeString(reason) + "." + consequence);
+                     "\": " + Sentence(reason) + consequence);
 }
 
 // A file that a Save made beside the chosen one and could not remove: ".~1a2b3c4d".
@@ -87,8 +100,7 @@ void SaveTable() {
     }
     if (!file.strayFile().empty()) {
         throw Exception(UnicodeString("Saved \"") + fileName + "\", but could not remove " +
-                        StrayName(file) + " beside it: " + UnicodeString(file.error().message()) +
-                        ".");
+                        StrayName(file) + " beside it: " + Sentence(file.error().message()));
     }
 }
 

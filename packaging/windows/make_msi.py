@@ -3,8 +3,8 @@
 made from the same files.
 
 Usage: make_msi.py --epoch SECONDS --version VERSION --arch x86|x64 --upgrade-code GUID
-                   --wxs FILE.wxs [--wixl PATH] [-D NAME=VALUE ...] OUTPUT.msi
-                   [--text] NAME=PATH ...
+                   --wxs FILE.wxs [--wixl PATH] [--msibuild PATH] [-D NAME=VALUE ...]
+                   OUTPUT.msi [--text] NAME=PATH ...
 
 The files are copied under their NAMEs (text files, after --text, with CR LF line ends) into
 a folder of their own, all with the time SECONDS (since 1970, UTC): the cabinet keeps the
@@ -12,8 +12,11 @@ files' times. wixl compiles the .wxs there with the -D variables and these:
   UpgradeBelow      the first version above VERSION: the end of the range this one replaces
   Size              the files' size in kilobytes, rounded up
   ProgramFilesFolder, Win64   the Program Files folder and component flag of the processor
+  OtherWin64                  the flag of the other processor's package, for its registry view
   UpgradeCode, Version        as given
-Then the package code (derived from the upgrade code and a digest of everything else in the
+Each program's file version (its version resource's) goes into the File table's Version, which
+wixl leaves empty: Windows Installer then treats it as a versioned file, which a repair
+restores, and which an older one does not overwrite. Then the package code (derived from the upgrade code and a digest of everything else in the
 package) and the two dates (SECONDS) go into the summary information in place of wixl's
 random GUID and current time.
 """
@@ -22,6 +25,7 @@ import hashlib
 import os
 import pathlib
 import subprocess
+import struct
 import sys
 import tempfile
 import uuid
@@ -30,9 +34,11 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import msi_summary  # noqa: E402
 
 PROCESSORS = {
-    "x86": {"ProgramFilesFolder": "ProgramFilesFolder", "Win64": "no"},
-    "x64": {"ProgramFilesFolder": "ProgramFiles64Folder", "Win64": "yes"},
+    "x86": {"ProgramFilesFolder": "ProgramFilesFolder", "Win64": "no", "OtherWin64": "yes"},
+    "x64": {"ProgramFilesFolder": "ProgramFiles64Folder", "Win64": "yes", "OtherWin64": "no"},
 }
+# The start of a program's VS_FIXEDFILEINFO: its signature and structure version.
+FIXED_FILE_INFO = struct.pack("<II", 0xFEEF04BD, 0x00010000)
 # What stands in the summary information while the package code is computed.
 NO_PACKAGE_CODE = "{00000000-0000-0000-0000-000000000000}"
 
@@ -59,6 +65,16 @@ def next_version(version):
     return ".".join(map(str, fields))
 
 
+def file_version(data):
+    """The file version of a program's version resource, as Windows Installer writes it
+    (1.0.0.0), or None for a file that has none."""
+    start = data.find(FIXED_FILE_INFO)
+    if start < 0:
+        return None
+    most, least = struct.unpack_from("<II", data, start + len(FIXED_FILE_INFO))
+    return f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}"
+
+
 def crlf(data):
     return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
 
@@ -71,6 +87,7 @@ def main():
     parser.add_argument("--upgrade-code", type=uuid.UUID, required=True)
     parser.add_argument("--wxs", type=pathlib.Path, required=True)
     parser.add_argument("--wixl", default="wixl")
+    parser.add_argument("--msibuild", default="msibuild")
     parser.add_argument("-D", dest="defines", action="append", type=pair, default=[])
     parser.add_argument("output", type=pathlib.Path)
     parser.add_argument("binary", nargs="*", type=pair)
@@ -90,9 +107,12 @@ def main():
         files = [(name, path, False) for name, path in arguments.binary]
         files += [(name, path, True) for name, path in arguments.text]
         size = 0
+        versions = {}
         for name, path, is_text in files + [("package.wxs", arguments.wxs, False)]:
             data = pathlib.Path(path).read_bytes()
             data = crlf(data) if is_text else data
+            if not is_text and (version := file_version(data)):
+                versions[name] = version
             (folder / name).write_bytes(data)
             os.utime(folder / name, (arguments.epoch, arguments.epoch))
             size += len(data) if name != "package.wxs" else 0
@@ -107,6 +127,13 @@ def main():
                                 capture_output=True, text=True)
         if result.returncode != 0 or not package.is_file():
             sys.exit(f"wixl failed:\n{result.stdout}{result.stderr}")
+        # Each file's key in the File table is its name (filedemo.wxs).
+        for name, version in sorted(versions.items()):
+            query = f"UPDATE `File` SET `Version` = '{version}' WHERE `File` = '{name}'"
+            result = subprocess.run([arguments.msibuild, str(package), "-q", query],
+                                    capture_output=True, text=True)
+            if result.returncode != 0:
+                sys.exit(f"msibuild failed:\n{result.stdout}{result.stderr}")
 
         msi_summary.set_summary(package, NO_PACKAGE_CODE, arguments.epoch)
         digest = hashlib.sha256(package.read_bytes()).hexdigest()

@@ -112,6 +112,10 @@ bool OsFile::close() {
 bool OsFile::endSave(const SaveEnd& end) {
     saving_ = false;
     handle_ = NoHandle;
+    // A new file that the system would not let take the named one's place gave its contents
+    // to the named file itself.
+    way_ = save_.way;
+    reason_ = save_.reason;
     recordError(end.error);
     left_ = end.left;
     if (!end.stray.empty()) {

@@ -11,7 +11,11 @@
 // from the plan until, under the backup name, it has been deleted. Where such a program gets
 // in nonetheless, in the moment that ReplaceFileW needs the new file unguarded, the save waits
 // for it, briefly, and tries again, or makes the move of the new file that ReplaceFileW could
-// not make itself, under the guard.
+// not make itself, under the guard. The system is asked to delete the new file should the
+// process end before it takes the old one's place. A name that leads to another file (a link,
+// also one that the system shows as a file) saves to that file; other reparse points (a sync
+// client's placeholders, deduplicated and compressed files) are replaced like any file. Where
+// ReplaceFileW will not replace a file at all, the contents are written into it in place.
 #if defined(_WIN32)
 
 #include "files/NewFileName.h"
@@ -45,17 +49,33 @@ bool inUse(DWORD code) {
 // file lets go of it only for moments.
 template <typename Step> DWORD whileInUse(Step step) {
     constexpr DWORD Patience = 1000;
+    // The clock is read once a try has failed: a step that works at once makes no other call.
     DWORD start = 0;
-    sys().clock(&start);
+    bool started = false;
     for (;;) {
         const DWORD code = step() != FALSE ? ERROR_SUCCESS : ::GetLastError();
         DWORD now = 0;
         if (code == ERROR_SUCCESS || !inUse(code) || sys().clock(&now) == FALSE ||
-            now - start >= Patience) {
+            (started && now - start >= Patience)) {
             return code;
+        }
+        if (!started) {
+            start = now;
+            started = true;
         }
         sys().wait(1);
     }
+}
+
+// Windows Vista's, which the build's headers declare only for that Windows and later.
+constexpr DWORD ReplaceIgnoringSecurity = 0x00000004; // REPLACEFILE_IGNORE_ACL_ERRORS
+
+// Errors with which ReplaceFileW says that it cannot replace a file here at all, however often
+// it is asked: a file system or share that does not do it (a share of another system, the
+// paths of a Linux distribution's \\wsl.localhost\), or one that takes none of its requests.
+bool cannotReplaceHere(DWORD code) {
+    return code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION ||
+           code == ERROR_INVALID_PARAMETER;
 }
 
 bool exists(const std::wstring& name) {
@@ -90,17 +110,21 @@ HANDLE openGuard(const std::wstring& name) {
     return guard;
 }
 
-// Removes a file that the save made and still holds: through its handle, whose right to delete
-// the file no other program can take away. Its name if it cannot, and the error unless there
-// is one already.
+// Removes a file that the save made and still holds, through the last handle open to it, whose
+// right to delete the file no other program can take away. Its name if it cannot, and the error
+// unless there is one already. A file that was to be deleted already goes as well.
 std::filesystem::path removeHeld(HANDLE& file, const std::filesystem::path& name,
                                  std::error_code& error) {
-    const bool removed = sys().deleteWhenClosed(file) != FALSE;
-    if (!removed && !error) {
-        error = lastError();
-    }
+    const bool asked = sys().deleteWhenClosed(file, TRUE) != FALSE;
+    const DWORD failure = ::GetLastError();
     release(file);
-    return removed ? std::filesystem::path() : name;
+    if (asked || !exists(systemName(name))) {
+        return {};
+    }
+    if (!error) {
+        error = makeError(failure);
+    }
+    return name;
 }
 
 // Removes a file by its name, waiting briefly for a program that holds it.
@@ -147,7 +171,11 @@ enum class Made { File, Nowhere, NotRemovable, Fault };
 // the right to delete it on its handle, which lets the save remove it while it holds it, also
 // where the folder's security lets nobody delete it. A file that cannot be removed once it is
 // closed (a folder that lets files be made but not deleted) is no use: it is removed at once.
-// Its guard, which shows that it can be, stays open with the plan.
+// Its guard, which shows that it can be, stays open with the plan, and has the system delete
+// the file when the guard closes, also when the process ends before the save does: only just
+// before the file takes the old one's place is it kept again. (Set through the guard, the
+// handle that is closed last: under Wine each handle has a wish of its own.) Where the system
+// cannot do that, the save goes on as well; only a kill may then leave the file.
 Made makeNewFile(SavePlan& plan, std::error_code& error) {
     const std::filesystem::path folder = plan.file.parent_path();
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
@@ -171,6 +199,7 @@ Made makeNewFile(SavePlan& plan, std::error_code& error) {
             error = makeError(code);
             return code == ERROR_ACCESS_DENIED ? Made::NotRemovable : Made::Fault;
         }
+        sys().deleteWhenClosed(guard, TRUE);
         plan.newFileGuard = fromHandle(guard);
         plan.written = fromHandle(made);
         plan.newFile = std::move(name);
@@ -232,19 +261,86 @@ std::filesystem::path freeName(const std::filesystem::path& target) {
     return {};
 }
 
+// A sync client's wishes for the file, which Windows 10 and later keep with it: always on this
+// device, or only in the cloud.
+constexpr DWORD AttributePinned = 0x00080000;
+constexpr DWORD AttributeUnpinned = 0x00100000;
+
 // The new file shows as the old one did, or, in place of no file, as any new file: it was
-// hidden only while it was new.
-DWORD shownAttributes(const std::wstring& target, const std::wstring& newFile, bool replacing) {
+// hidden only while it was new. In place of a sync client's placeholder it keeps whether the
+// user wants the file kept on the device; the placeholder's reparse point is the client's own,
+// which a new file does not take.
+DWORD shownAttributes(const std::wstring& target, HANDLE newFile, bool replacing) {
     constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | AttributePinned | AttributeUnpinned;
     DWORD attributes = 0;
+    BY_HANDLE_FILE_INFORMATION information{};
     if (replacing) {
-        sys().fileAttributes(target.c_str(), &attributes);
-    } else if (sys().fileAttributes(newFile.c_str(), &attributes) != FALSE) {
-        attributes &= ~DWORD{FILE_ATTRIBUTE_HIDDEN};
+        if (sys().fileAttributes(target.c_str(), &attributes) == FALSE) {
+            attributes = 0;
+        }
+    } else if (sys().fileInformation(newFile, &information) != FALSE) {
+        attributes = information.dwFileAttributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN};
     }
     attributes &= Kept;
     return attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+// Copies what is left to read of `source` into `file`; FALSE with the error in GetLastError.
+bool copyAll(HANDLE source, HANDLE file) {
+    constexpr DWORD Chunk = 64 * 1024;
+    std::string bytes(Chunk, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (sys().readFile(source, bytes.data(), Chunk, &got) == FALSE) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        for (DWORD done = 0; done < got;) {
+            DWORD written = 0;
+            if (sys().writeFile(file, bytes.data() + done, got - done, &written) == FALSE) {
+                return false;
+            }
+            if (written == 0) {
+                ::SetLastError(ERROR_WRITE_FAULT);
+                return false;
+            }
+            done += written;
+        }
+    }
+}
+
+// Writes the new file's contents into the named file itself, as a plain open would, where the
+// system will not let the new file take its place: truncates it, copies and flushes.
+SaveEnd writeOver(SavePlan& plan, const std::wstring& target, const std::wstring& newFile) {
+    SaveEnd end;
+    bool notAFile = false;
+    HANDLE source = openDiskFile(newFile, GENERIC_READ, OPEN_EXISTING, end.error, notAFile);
+    HANDLE file = source == INVALID_HANDLE_VALUE
+                      ? INVALID_HANDLE_VALUE
+                      : openDiskFile(target, GENERIC_WRITE, OPEN_EXISTING, end.error, notAFile);
+    if (file != INVALID_HANDLE_VALUE) {
+        plan.way = SaveWay::InPlace;
+        plan.reason = SaveReason::CannotStandIn;
+        // Just opened, the file pointer is at the start: this truncates.
+        const bool truncated = sys().setEndOfFile(file) != FALSE;
+        if (truncated) {
+            end.left = SaveLeft::PartOfNew;
+        }
+        if (!truncated || !copyAll(source, file)) {
+            end.error = lastError();
+        } else if (sys().flushFileBuffers(file) == FALSE) {
+            end.error = lastError();
+            end.left = SaveLeft::NewUnflushed;
+        } else {
+            end.done = true;
+        }
+    }
+    release(source);
+    release(file);
+    return end;
 }
 
 // Removes the new file, under its own name still, once no other program holds it without
@@ -276,7 +372,11 @@ std::filesystem::path removeNewFile(HANDLE& guard, const std::wstring& newFile,
 // guard, where no other program can get in its way. After success the old file, under the
 // backup name, is deleted by that name (under Wine a delete through a handle opened before the
 // rename removes nothing) while its guard still keeps other programs from holding it: it goes
-// when the guard closes. A save that fails puts the old file back.
+// when the guard closes. A save that fails puts the old file back. Where ReplaceFileW is
+// refused the right to carry the old file's security over (a share that grants "Change" but
+// not permission changes), it is asked again to leave the security to the folder; where it
+// cannot replace a file here at all, the contents are written into the old file, as a plain
+// open would.
 SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
                 const std::wstring& newFile) {
     SaveEnd end;
@@ -287,10 +387,15 @@ SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
         return end;
     }
     const std::wstring backup = systemName(backupName);
-    const DWORD flags = replaceFlags(target);
+    DWORD flags = replaceFlags(target);
     bool oldMoved = false;
     const DWORD code = whileInUse([&] {
         if (guard == INVALID_HANDLE_VALUE && (guard = openGuard(newFile)) == INVALID_HANDLE_VALUE) {
+            return FALSE;
+        }
+        // Kept from here on, also if the process ends now: it is about to take the name, and
+        // a file that is to be deleted can be neither moved nor opened.
+        if (sys().deleteWhenClosed(guard, FALSE) == FALSE) {
             return FALSE;
         }
         if (oldMoved) {
@@ -301,7 +406,12 @@ SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
             return TRUE;
         }
         const DWORD failure = ::GetLastError();
-        oldMoved = !exists(target);
+        // Leaving the security to the folder is Windows Vista's; an older Windows may take it for
+        // an invalid parameter, and the contents are written in place.
+        if (failure == ERROR_ACCESS_DENIED && (flags & ReplaceIgnoringSecurity) == 0) {
+            flags |= REPLACEFILE_IGNORE_MERGE_ERRORS | ReplaceIgnoringSecurity;
+        }
+        oldMoved = !exists(target) && exists(backup);
         ::SetLastError(failure);
         return FALSE;
     });
@@ -322,6 +432,9 @@ SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
         removeNewFile(guard, newFile, plan.newFile, removing);
         return end;
     }
+    if (cannotReplaceHere(code)) {
+        end = writeOver(plan, target, newFile);
+    }
     end.stray = removeNewFile(guard, newFile, plan.newFile, end.error);
     return end;
 }
@@ -331,8 +444,14 @@ SaveEnd replace(SavePlan& plan, HANDLE& guard, const std::wstring& target,
 SaveEnd giveNewName(SavePlan& plan, HANDLE& guard, const std::wstring& target,
                     const std::wstring& newFile) {
     SaveEnd end;
-    const DWORD code = whileInUse(
-        [&] { return sys().moveFile(newFile.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); });
+    const DWORD code = whileInUse([&] {
+        // Kept from here on: about to take the name, and to be moved.
+        return sys().deleteWhenClosed(guard, FALSE) != FALSE &&
+                       sys().moveFile(newFile.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) !=
+                           FALSE
+                   ? TRUE
+                   : FALSE;
+    });
     end.done = code == ERROR_SUCCESS;
     if (!end.done) {
         // Still under its own name, to which the guard was opened.
@@ -342,9 +461,42 @@ SaveEnd giveNewName(SavePlan& plan, HANDLE& guard, const std::wstring& target,
     return end;
 }
 
-} // namespace
+// A path as people write it: without the \\?\ that the system puts before a path it reports.
+std::wstring plainPath(std::wstring path) {
+    constexpr std::wstring_view Long = L"\\\\?\\";
+    constexpr std::wstring_view LongShare = L"\\\\?\\UNC\\";
+    if (path.starts_with(LongShare)) {
+        return L"\\" + path.substr(LongShare.size() - 1);
+    }
+    if (path.starts_with(Long)) {
+        return path.substr(Long.size());
+    }
+    return path;
+}
 
-SavePlan planSave(const std::filesystem::path& name) {
+// The file that the name leads to, where that is not the name itself: the path of the opened
+// file, as the system found it, which a link of the file system (also one that the system does
+// not show as one, as a link of Linux's file system under Wine) leads away from. Empty where
+// it is the name, or where the system cannot tell (before Windows Vista, which has no links to
+// files). Spelt differently (its case, a drive that stands for a folder, a short name), the
+// path may well be the name's: then it is only another name of the same file.
+std::filesystem::path fileLedTo(HANDLE file, const std::wstring& name) {
+    std::wstring found;
+    std::wstring full;
+    if (sys().finalPath(file, &found) == FALSE ||
+        sys().fullPathName(name.c_str(), &full) == FALSE) {
+        return {};
+    }
+    found = plainPath(std::move(found));
+    full = plainPath(std::move(full));
+    const bool same = ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, found.data(),
+                                       static_cast<int>(found.size()), full.data(),
+                                       static_cast<int>(full.size())) == CSTR_EQUAL;
+    return same ? std::filesystem::path() : std::filesystem::path(found);
+}
+
+// How the save of `name` goes; `followed` when `name` is where a link led.
+SavePlan planFor(const std::filesystem::path& name, bool followed) {
     SavePlan plan;
     plan.file = name;
     const std::wstring target = systemName(name);
@@ -384,18 +536,34 @@ SavePlan planSave(const std::filesystem::path& name) {
     if (!deletable) {
         return writeInPlace(std::move(plan), existing, SaveReason::HeldWithoutDeleteSharing);
     }
-    // A file with other names (a hard link) would keep the old contents under them; a name
-    // that is a link of the file system would be replaced instead of the file it leads to.
+    // A file with other names (a hard link) would keep the old contents under them.
     if (information.nNumberOfLinks > 1) {
         return writeInPlace(std::move(plan), existing, SaveReason::OtherNames);
     }
+    // A name that is a link of the file system would be replaced instead of the file it leads
+    // to: the save goes to that file, where the system says which it is, and is written in
+    // place through the link where not. Other reparse points are files like any other, which a
+    // driver keeps in the cloud, deduplicated or compressed: a sync client's placeholder,
+    // also one fully on this device, is replaced, and uploaded as a changed file. A reparse
+    // point whose tag cannot be read is taken for a link.
     DWORD own = 0;
     if (sys().fileAttributes(target.c_str(), &own) == FALSE) {
         error = lastError();
         release(existing);
         return refuse(std::move(plan), SaveReason::Fault, error);
     }
-    if ((own & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    DWORD tag = 0;
+    const bool link =
+        (own & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (sys().reparseTag(target.c_str(), &tag) == FALSE || IsReparseTagNameSurrogate(tag) != 0);
+    if (std::filesystem::path ledTo = fileLedTo(existing, target); !ledTo.empty()) {
+        if (!followed) {
+            release(existing);
+            return planFor(ledTo, true);
+        }
+        return writeInPlace(std::move(plan), existing, SaveReason::FileSystemLink);
+    }
+    if (link) {
         return writeInPlace(std::move(plan), existing, SaveReason::FileSystemLink);
     }
     switch (makeNewFile(plan, error)) {
@@ -417,7 +585,9 @@ SavePlan planSave(const std::filesystem::path& name) {
         error = lastError();
         release(existing);
         HANDLE written = take(plan.written);
-        plan.stray = removeHeld(written, plan.newFile, plan.error);
+        release(written);
+        HANDLE newFileGuard = take(plan.newFileGuard);
+        plan.stray = removeHeld(newFileGuard, plan.newFile, plan.error);
         return refuse(std::move(plan), SaveReason::Fault, error);
     }
     release(existing);
@@ -425,6 +595,12 @@ SavePlan planSave(const std::filesystem::path& name) {
     plan.way = SaveWay::Replace;
     plan.reason = SaveReason::Replaceable;
     return plan;
+}
+
+} // namespace
+
+SavePlan planSave(const std::filesystem::path& name) {
+    return planFor(name, false);
 }
 
 SaveEnd finishSave(SavePlan& plan) {
@@ -448,10 +624,10 @@ SaveEnd finishSave(SavePlan& plan) {
     const bool replacing = plan.reason == SaveReason::Replaceable;
     // On the disk before it takes the old file's place, and shown as it will be there.
     if (sys().flushFileBuffers(written) == FALSE ||
-        sys().setFileAttributes(newFile.c_str(), shownAttributes(target, newFile, replacing)) ==
-            FALSE) {
+        sys().setFileAttributes(written, shownAttributes(target, written, replacing)) == FALSE) {
         end.error = lastError();
-        end.stray = removeHeld(written, plan.newFile, end.error);
+        release(written);
+        end.stray = removeHeld(newFileGuard, plan.newFile, end.error);
     } else {
         // Closed while its guard keeps out a program that looks at a file as soon as it has
         // been written (as virus scanners do).
@@ -469,13 +645,14 @@ SaveEnd abandonSave(SavePlan& plan) {
     HANDLE written = take(plan.written);
     if (plan.way == SaveWay::InPlace) {
         // A name that the save made goes again; a file that was there holds what was written.
-        const bool removed = plan.madeTheName && sys().deleteWhenClosed(written) != FALSE;
+        const bool removed = plan.madeTheName && sys().deleteWhenClosed(written, TRUE) != FALSE;
         end.left = removed ? SaveLeft::Unchanged : SaveLeft::PartOfNew;
         release(written);
     } else {
         HANDLE newFileGuard = take(plan.newFileGuard);
         HANDLE oldFileGuard = take(plan.oldFileGuard);
-        end.stray = removeHeld(written, plan.newFile, end.error);
+        release(written);
+        end.stray = removeHeld(newFileGuard, plan.newFile, end.error);
         release(newFileGuard);
         release(oldFileGuard);
     }

@@ -36,10 +36,6 @@ BOOL fileAttributes(const wchar_t* name, DWORD* attributes) {
     return *attributes != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE;
 }
 
-BOOL setFileAttributes(const wchar_t* name, DWORD attributes) {
-    return ::SetFileAttributesW(name, attributes);
-}
-
 BOOL readFile(HANDLE file, void* data, DWORD size, DWORD* got) {
     return ::ReadFile(file, data, size, got, nullptr);
 }
@@ -73,8 +69,21 @@ BOOL deleteFile(const wchar_t* name) {
     return ::DeleteFileW(name);
 }
 
+// Calls that not every Windows the program runs on has, looked up: null where they are missing.
+template <typename Function> Function lookUp(const wchar_t* library, const char* name) {
+    const HMODULE module = ::GetModuleHandleW(library);
+    const FARPROC found = module != nullptr ? ::GetProcAddress(module, name) : nullptr;
+    // Through void (*)(), which converts to any function pointer without a warning.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+BOOL missing() {
+    ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+}
+
 // ntdll's, on every Windows NT; no header of the build declares them for the oldest Windows
-// the program runs on, so they are looked up.
+// the program runs on.
 struct IoStatusBlock {
     union {
         LONG status;
@@ -84,31 +93,100 @@ struct IoStatusBlock {
 };
 using SetInformationFile = LONG(NTAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
 using StatusToError = ULONG(NTAPI*)(LONG);
-constexpr int FileDispositionInformation = 13;
+// What SetFileInformationByHandle sets (Windows Vista's, which the build's headers declare only
+// for that Windows and later): its class of information, and the native call's class, which
+// takes the same structure.
+struct Information {
+    int byHandle;
+    int native;
+};
+constexpr Information Basic{.byHandle = 0, .native = 4};
+constexpr Information Disposition{.byHandle = 4, .native = 13};
 
-template <typename Function> Function fromNtdll(const char* name) {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    const FARPROC found = ntdll != nullptr ? ::GetProcAddress(ntdll, name) : nullptr;
-    // Through void (*)(), which converts to any function pointer without a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
+// FILE_BASIC_INFO, FILE_BASIC_INFORMATION.
+struct BasicInformation {
+    LARGE_INTEGER creationTime;
+    LARGE_INTEGER lastAccessTime;
+    LARGE_INTEGER lastWriteTime;
+    LARGE_INTEGER changeTime;
+    DWORD attributes;
+};
 
-BOOL deleteWhenClosed(HANDLE file) {
-    static const auto setInformation = fromNtdll<SetInformationFile>("NtSetInformationFile");
-    static const auto toError = fromNtdll<StatusToError>("RtlNtStatusToDosError");
-    if (setInformation == nullptr || toError == nullptr) {
-        ::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-        return FALSE;
+// FILE_DISPOSITION_INFO, FILE_DISPOSITION_INFORMATION.
+struct DispositionInformation {
+    BOOLEAN deleteFile;
+};
+
+// Kernel32's from Windows Vista; before, the native call.
+using SetInformationByHandle = BOOL(WINAPI*)(HANDLE, int, void*, DWORD);
+
+BOOL setInformation(HANDLE file, Information information, void* data, DWORD size) {
+    static const auto byHandle =
+        lookUp<SetInformationByHandle>(L"kernel32.dll", "SetFileInformationByHandle");
+    if (byHandle != nullptr) {
+        return byHandle(file, information.byHandle, data, size);
+    }
+    static const auto setNative = lookUp<SetInformationFile>(L"ntdll.dll", "NtSetInformationFile");
+    static const auto toError = lookUp<StatusToError>(L"ntdll.dll", "RtlNtStatusToDosError");
+    if (setNative == nullptr || toError == nullptr) {
+        return missing();
     }
     IoStatusBlock status{};
-    BOOLEAN remove = TRUE;
-    const LONG result =
-        setInformation(file, &status, &remove, sizeof remove, FileDispositionInformation);
+    const LONG result = setNative(file, &status, data, size, information.native);
     if (result < 0) {
         ::SetLastError(toError(result));
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL setFileAttributes(HANDLE file, DWORD attributes) {
+    // Times of 0 stay as they are.
+    BasicInformation basic{};
+    basic.attributes = attributes;
+    return setInformation(file, Basic, &basic, sizeof basic);
+}
+
+BOOL deleteWhenClosed(HANDLE file, BOOL remove) {
+    DispositionInformation disposition{.deleteFile = static_cast<BOOLEAN>(remove != FALSE)};
+    return setInformation(file, Disposition, &disposition, sizeof disposition);
+}
+
+BOOL reparseTag(const wchar_t* name, DWORD* tag) {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW(name, &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return FALSE;
+    }
+    ::FindClose(search);
+    *tag = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? found.dwReserved0 : 0;
+    return TRUE;
+}
+
+using FinalPathName = DWORD(WINAPI*)(HANDLE, wchar_t*, DWORD, DWORD);
+
+BOOL finalPath(HANDLE file, std::wstring* path) {
+    static const auto finalPathName =
+        lookUp<FinalPathName>(L"kernel32.dll", "GetFinalPathNameByHandleW");
+    if (finalPathName == nullptr) {
+        return missing();
+    }
+    // FILE_NAME_NORMALIZED | VOLUME_NAME_DOS: the long names, from a drive letter.
+    constexpr DWORD Flags = 0;
+    path->resize(MAX_PATH);
+    // The length without the terminating null, or, where the path is longer, the size it needs.
+    for (;;) {
+        const DWORD length =
+            finalPathName(file, path->data(), static_cast<DWORD>(path->size()), Flags);
+        if (length == 0) {
+            return FALSE;
+        }
+        if (length < path->size()) {
+            path->resize(length);
+            return TRUE;
+        }
+        path->resize(length);
+    }
 }
 
 BOOL volumeFlags(const wchar_t* name, DWORD* flags) {
@@ -155,6 +233,8 @@ Calls& calls() {
         .fileSize = &fileSize,
         .fileAttributes = &fileAttributes,
         .setFileAttributes = &setFileAttributes,
+        .reparseTag = &reparseTag,
+        .finalPath = &finalPath,
         .readFile = &readFile,
         .writeFile = &writeFile,
         .flushFileBuffers = &flushFileBuffers,

@@ -21,8 +21,18 @@ struct Calls {
     BOOL (*fileType)(HANDLE file, DWORD* type);
     BOOL (*fileInformation)(HANDLE file, BY_HANDLE_FILE_INFORMATION* information);
     BOOL (*fileSize)(HANDLE file, LARGE_INTEGER* size);
+    // GetFileAttributesW: the name's own, not those of a file that a link leads to.
     BOOL (*fileAttributes)(const wchar_t* name, DWORD* attributes);
-    BOOL (*setFileAttributes)(const wchar_t* name, DWORD attributes);
+    // The attributes of the handle's file (SetFileInformationByHandle, FileBasicInfo; the
+    // native call where that is missing): also of a file that is to be deleted when closed,
+    // which no open by name can reach.
+    BOOL (*setFileAttributes)(HANDLE file, DWORD attributes);
+    // The reparse tag of the name's own file, as its folder lists it (FindFirstFileW's
+    // dwReserved0, on every Windows NT): 0 where the file is no reparse point.
+    BOOL (*reparseTag)(const wchar_t* name, DWORD* tag);
+    // The path of the file that the handle has open, as the system found it, links followed
+    // (GetFinalPathNameByHandleW, looked up: Windows Vista and later).
+    BOOL (*finalPath)(HANDLE file, std::wstring* path);
     BOOL (*readFile)(HANDLE file, void* data, DWORD size, DWORD* got);
     BOOL (*writeFile)(HANDLE file, const void* data, DWORD size, DWORD* written);
     BOOL (*flushFileBuffers)(HANDLE file);
@@ -33,9 +43,11 @@ struct Calls {
     // MoveFileExW.
     BOOL (*moveFile)(const wchar_t* from, const wchar_t* to, DWORD flags);
     BOOL (*deleteFile)(const wchar_t* name);
-    // Has the file of the handle removed once its last handle is closed: the handle's right to
-    // delete the file is all it takes (NtSetInformationFile, FileDispositionInformation).
-    BOOL (*deleteWhenClosed)(HANDLE file);
+    // Has the file of the handle removed once its last handle is closed, or, with `remove`
+    // FALSE, kept again: the handle's right to delete the file is all it takes
+    // (SetFileInformationByHandle, FileDispositionInfo; the native call where that is missing).
+    // While it is to be removed, no new handle can be opened to it.
+    BOOL (*deleteWhenClosed)(HANDLE file, BOOL remove);
     // The file system flags of the volume that holds the name (GetVolumePathNameW, then
     // GetVolumeInformationW).
     BOOL (*volumeFlags)(const wchar_t* name, DWORD* flags);

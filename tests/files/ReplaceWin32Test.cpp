@@ -1,5 +1,6 @@
 // What a save keeps of the file it replaces on Windows (its attributes, its other names), what
 // it refuses, and how it saves a file that another program holds open.
+#include "PlayedFileSystem.h"
 #include "Save.h"
 #include "SystemCallFaults.h"
 #include "TableText.h"
@@ -94,7 +95,11 @@ TEST_F(ReplaceWin32, FileHeldOpenByAnotherProgramIsSaved) {
                 hold();
             }
         });
-        EXPECT_EQ(refusal, c.keptOut ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS);
+        // Windows refuses every new open of the new file, which is to be deleted until it takes
+        // the name, with ERROR_ACCESS_DENIED; Wine, which lets it be opened, with the guard's
+        // sharing violation.
+        const bool newFileRefused = c.newFile && refusal == ERROR_ACCESS_DENIED;
+        EXPECT_EQ(refusal == ERROR_SHARING_VIOLATION || newFileRefused, c.keptOut) << refusal;
         EXPECT_TRUE(saved.done) << saved.error.message();
         EXPECT_EQ(saved.way, c.inPlace ? SaveWay::InPlace : SaveWay::Replace);
         EXPECT_EQ(readBytes(name_), TableBytes);
@@ -166,6 +171,131 @@ TEST_F(ReplaceWin32, FileWithASecondNameStaysLinked) {
     ::CloseHandle(file);
 }
 
+// Which files are replaced, and which written where they are, played through the seam, as Wine
+// makes none of them: reparse points that are files like any other (a sync client's
+// placeholders, deduplicated and compressed files, tags that the program does not know) are
+// replaced, and the new file keeps what the user chose to keep on the device; a name that leads
+// to another file (a symbolic link, a junction, a link that the system shows as a file) gives
+// the table to that file, or, where the system cannot say which it is, through the link. A
+// replace that the system refuses for good writes the file in place; one refused the right to
+// carry the security over is asked again to leave it to the folder.
+TEST_F(ReplaceWin32, EachKindOfFileGoesItsWay) {
+    struct Case {
+        const char* what;
+        Played played;
+        SaveWay way;
+        SaveReason reason;
+        // Who gets the table: the name itself, or the file it leads to.
+        bool toTarget;
+        // Attributes of the old file that the new one gets, besides the archive bit.
+        DWORD kept;
+    };
+    constexpr SaveWay Replace = SaveWay::Replace;
+    constexpr SaveWay InPlace = SaveWay::InPlace;
+    constexpr SaveReason Replaceable = SaveReason::Replaceable;
+    const Case cases[] = {
+        {"a plain file", {}, Replace, Replaceable, false, 0},
+        {"a placeholder kept on the device",
+         {.tag = TagCloud, .attributes = AttributePinned},
+         Replace,
+         Replaceable,
+         false,
+         AttributePinned},
+        {"a placeholder kept online",
+         {.tag = TagCloudOther, .attributes = AttributeUnpinned},
+         Replace,
+         Replaceable,
+         false,
+         AttributeUnpinned},
+        {"a deduplicated file", {.tag = IO_REPARSE_TAG_DEDUP}, Replace, Replaceable, false, 0},
+        {"a compressed system file, not indexed",
+         {.tag = TagWof, .attributes = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+         Replace,
+         Replaceable,
+         false,
+         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED},
+        {"a reparse point of an unknown tag", {.tag = TagUnknown}, Replace, Replaceable, false, 0},
+        {"a symbolic link",
+         {.tag = IO_REPARSE_TAG_SYMLINK, .leadsElsewhere = true},
+         Replace,
+         Replaceable,
+         true,
+         0},
+        {"a junction",
+         {.tag = IO_REPARSE_TAG_MOUNT_POINT, .leadsElsewhere = true},
+         Replace,
+         Replaceable,
+         true,
+         0},
+        {"a symbolic link, on a Windows that cannot say where it leads",
+         {.tag = IO_REPARSE_TAG_SYMLINK, .noFinalPath = true},
+         InPlace,
+         SaveReason::FileSystemLink,
+         false,
+         0},
+        {"a link that the system shows as a file",
+         {.leadsElsewhere = true},
+         Replace,
+         Replaceable,
+         true,
+         0},
+        {"a share that withholds permission changes",
+         {.replaceRefusal = ERROR_ACCESS_DENIED},
+         Replace,
+         Replaceable,
+         false,
+         0},
+        {"a share that replaces nothing (50)",
+         {.replaceRefusal = ERROR_NOT_SUPPORTED},
+         InPlace,
+         SaveReason::CannotStandIn,
+         false,
+         0},
+        {"a share that replaces nothing (1)",
+         {.replaceRefusal = ERROR_INVALID_FUNCTION},
+         InPlace,
+         SaveReason::CannotStandIn,
+         false,
+         0},
+        {"a share that replaces nothing (87)",
+         {.replaceRefusal = ERROR_INVALID_PARAMETER},
+         InPlace,
+         SaveReason::CannotStandIn,
+         false,
+         0},
+    };
+    const auto target = dir_.path() / PlayedTarget;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(name_, OldBytes);
+        writeBytes(target, OldBytes);
+        const SystemCallFaults calls;
+        play(c.played);
+        // The attributes that the save gives the new file.
+        static DWORD shown = 0;
+        static decltype(SystemCalls::setFileAttributes) setAttributes = nullptr;
+        setAttributes = systemCalls().setFileAttributes;
+        shown = 0;
+        systemCalls().setFileAttributes = [](HANDLE file, DWORD attributes) {
+            shown = attributes;
+            return setAttributes(file, attributes);
+        };
+        const Saved saved = save(name_, TableBytes);
+        EXPECT_TRUE(saved.done) << saved.error.message();
+        EXPECT_EQ(saved.way, c.way);
+        EXPECT_EQ(saved.reason, c.reason);
+        EXPECT_EQ(readBytes(c.toTarget ? target : name_), TableBytes);
+        EXPECT_EQ(readBytes(c.toTarget ? name_ : target), OldBytes);
+        if (c.way == Replace) {
+            EXPECT_EQ(shown & ~DWORD{FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL}, c.kept);
+        }
+        // A plain file's path is the name's: its plan is made once.
+        const auto finalPaths = std::count(calls.Log().begin(), calls.Log().end(), "finalPath");
+        EXPECT_EQ(finalPaths, c.played.noFinalPath ? 0 : c.toTarget ? 2 : 1);
+        EXPECT_EQ(namesIn(dir_.path()), (std::vector<std::string>{"table.txt", "target.txt"}));
+    }
+}
+
 // Run by the build under a file size limit (FILEDEMO_FILE_SIZE_LIMIT bytes): a save to a path
 // of 250 characters cannot finish, and the old file stays as it was, with nothing beside it.
 // Of the tests of the file size limit, the one of the Windows file layer's own account of what
@@ -206,8 +336,8 @@ public:
         calls.fileAttributes = [](const wchar_t* name, DWORD* attributes) {
             return tooLong(name) ? refuse() : system_.fileAttributes(name, attributes);
         };
-        calls.setFileAttributes = [](const wchar_t* name, DWORD attributes) {
-            return tooLong(name) ? refuse() : system_.setFileAttributes(name, attributes);
+        calls.reparseTag = [](const wchar_t* name, DWORD* tag) {
+            return tooLong(name) ? refuse() : system_.reparseTag(name, tag);
         };
         calls.replaceFile = [](const wchar_t* replaced, const wchar_t* replacement,
                                const wchar_t* backup, DWORD flags) {

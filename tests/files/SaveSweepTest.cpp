@@ -10,6 +10,7 @@
 // - an open reads the whole table or reports an error, never less without a word;
 // - a killed save leaves the old bytes or the new table, and, in at most one kill in ten, a
 //   file beside it.
+#include "PlayedFileSystem.h"
 #include "Save.h"
 #include "SystemCallFaults.h"
 #include "TableText.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -64,7 +66,11 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         {"fileInformation", {ERROR_ACCESS_DENIED, ERROR_NOT_READY}},
         {"fileSize", {ERROR_ACCESS_DENIED}},
         {"fileAttributes", {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_SHARING_VIOLATION}},
-        {"setFileAttributes", {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_DISK_FULL}},
+        {"setFileAttributes", {ERROR_ACCESS_DENIED, ERROR_INVALID_PARAMETER, ERROR_DISK_FULL}},
+        // A folder that may not be listed.
+        {"reparseTag", {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND, ERROR_NOT_READY}},
+        // Missing before Windows Vista; a volume without a drive letter.
+        {"finalPath", {ERROR_CALL_NOT_IMPLEMENTED, ERROR_PATH_NOT_FOUND, ERROR_NOT_ENOUGH_MEMORY}},
         {"readFile", {ERROR_READ_FAULT, ERROR_LOCK_VIOLATION, ERROR_NOT_READY}},
         {"writeFile",
          {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_WRITE_FAULT, ERROR_LOCK_VIOLATION,
@@ -76,13 +82,14 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         {"replaceFile",
          {ERROR_UNABLE_TO_REMOVE_REPLACED, ERROR_UNABLE_TO_MOVE_REPLACEMENT,
           ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED,
-          ERROR_LOCK_VIOLATION, ERROR_FILE_NOT_FOUND, ERROR_DISK_FULL}},
+          ERROR_LOCK_VIOLATION, ERROR_FILE_NOT_FOUND, ERROR_DISK_FULL, ERROR_NOT_SUPPORTED,
+          ERROR_INVALID_FUNCTION, ERROR_INVALID_PARAMETER}},
         {"moveFile",
          {ERROR_ALREADY_EXISTS, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
           ERROR_DISK_FULL, ERROR_NOT_SAME_DEVICE}},
         // Not ERROR_FILE_NOT_FOUND: it says that the file is gone, and the layer takes its word.
         {"deleteFile", {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}},
-        {"deleteWhenClosed", {ERROR_ACCESS_DENIED, ERROR_DIR_NOT_EMPTY}},
+        {"deleteWhenClosed", {ERROR_ACCESS_DENIED, ERROR_NOT_SUPPORTED}},
         {"volumeFlags", {ERROR_NOT_READY, ERROR_ACCESS_DENIED}},
         {"fullPathName", {ERROR_FILENAME_EXCED_RANGE}},
         {"wait", {}},
@@ -145,7 +152,7 @@ void playReplaceFailures(SystemCallFaults& faults, int error) {
         system->fileAttributes(replaced.c_str(), &attributes);
         const std::wstring moved = backup.empty() ? replaced + L".~RF0001.TMP" : backup;
         system->moveFile(replaced.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING);
-        system->setFileAttributes(replacement.c_str(), attributes);
+        ::SetFileAttributesW(replacement.c_str(), attributes);
     });
 }
 
@@ -222,10 +229,71 @@ struct Scene {
     bool oldFile;
     // The file system can make files without a name (Linux).
     bool unnamedFiles = true;
+#if defined(_WIN32)
+    Played played = {};
+#endif
 };
 
 #if defined(_WIN32)
-const Scene Scenes[] = {{"save over a file", true}, {"save to a new name", false}};
+const Scene Scenes[] = {
+    {"save over a file", true},
+    {"save to a new name", false},
+    {"save over a sync client's placeholder kept on this device",
+     true,
+     true,
+     {.tag = TagCloud, .attributes = AttributePinned}},
+    {"save over a sync client's placeholder kept online",
+     true,
+     true,
+     {.tag = TagCloudOther, .attributes = AttributeUnpinned}},
+    {"save over a deduplicated file", true, true, {.tag = IO_REPARSE_TAG_DEDUP}},
+    {"save over a compressed system file",
+     true,
+     true,
+     {.tag = TagWof, .attributes = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED}},
+    {"save over a reparse point of an unknown tag", true, true, {.tag = TagUnknown}},
+    {"save over a symbolic link",
+     true,
+     true,
+     {.tag = IO_REPARSE_TAG_SYMLINK, .leadsElsewhere = true}},
+    {"save over a symbolic link, on a Windows that cannot say where it leads",
+     true,
+     true,
+     {.tag = IO_REPARSE_TAG_SYMLINK, .leadsElsewhere = true, .noFinalPath = true}},
+    {"save over a junction",
+     true,
+     true,
+     {.tag = IO_REPARSE_TAG_MOUNT_POINT, .leadsElsewhere = true}},
+    {"save over a link that the system shows as a file", true, true, {.leadsElsewhere = true}},
+    {"save over a file on a share that withholds permission changes",
+     true,
+     true,
+     {.replaceRefusal = ERROR_ACCESS_DENIED}},
+    {"save over a file where nothing is replaced (50)",
+     true,
+     true,
+     {.replaceRefusal = ERROR_NOT_SUPPORTED}},
+    {"save over a file where nothing is replaced (1)",
+     true,
+     true,
+     {.replaceRefusal = ERROR_INVALID_FUNCTION}},
+    {"save over a file where nothing is replaced (87)",
+     true,
+     true,
+     {.replaceRefusal = ERROR_INVALID_PARAMETER}},
+};
+
+bool leadsElsewhere(const Scene& scene) {
+    return scene.played.leadsElsewhere;
+}
+
+// Whether the seam plays a file system for the scene. Such a scene differs from a save over a
+// plain file in a few calls: each of its calls fails once with each error, which takes a
+// quarter of the time that every variant of its faults would.
+bool played(const Scene& scene) {
+    return scene.played.tag != 0 || scene.played.leadsElsewhere || scene.played.replaceRefusal != 0;
+}
+
 #else
 const Scene Scenes[] = {
     {"save over a file", true},
@@ -238,6 +306,20 @@ const Scene Scenes[] = {
 void refuseUnnamedFiles() {
     refuseNewFiles(EOPNOTSUPP, 0);
 }
+
+bool leadsElsewhere(const Scene& /*scene*/) {
+    return false;
+}
+
+bool played(const Scene& /*scene*/) {
+    return false;
+}
+#endif
+
+// Where a scene's name leads to another file, the file that it leads to.
+constexpr std::string_view LinkTarget = "target.txt";
+#if defined(_WIN32)
+static_assert(PlayedTarget == L"target.txt");
 #endif
 
 // The folder of a run: the name saved to, and the old file or none. On Linux the old file has an
@@ -257,6 +339,9 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
             std::error_code ignored;
             std::filesystem::remove_all(entry.path(), ignored);
+        }
+        if (leadsElsewhere(scene)) {
+            writeBytes(Dir() / LinkTarget, OldBytes);
         }
         if (scene.oldFile) {
             writeBytes(Name(), OldBytes);
@@ -286,10 +371,11 @@ public:
         return readBytes(file);
     }
 
-    // The names in the folder other than the saved file's.
+    // The names in the folder other than the saved file's (and the one that it leads to).
     [[nodiscard]] std::vector<std::string> Beside() const {
         std::vector<std::string> names = namesIn(Dir());
         std::erase(names, "table.txt");
+        std::erase(names, LinkTarget);
         return names;
     }
 
@@ -310,7 +396,18 @@ std::string rulesBroken(const Stage& stage, const Scene& scene, const Saved& sav
             problems += what + "; ";
         }
     };
-    const std::optional<std::string> bytes = stage.Bytes();
+    // A name that leads to another file gives the table to one of the two, the one it leads to
+    // or (written through the link) itself, and the other stays as it was.
+    std::filesystem::path written = "table.txt";
+    if (leadsElsewhere(scene)) {
+        std::filesystem::path other = LinkTarget;
+        if (stage.Bytes() == OldBytes) {
+            std::swap(written, other);
+        }
+        expect(stage.Bytes(other) == OldBytes,
+               other.string() + " holds " + describe(stage.Bytes(other)));
+    }
+    const std::optional<std::string> bytes = stage.Bytes(written);
     std::vector<std::string> strays;
     if (!saved.stray.empty()) {
         strays.push_back(saved.stray.filename().string());
@@ -400,10 +497,9 @@ std::string outcomeOf(const Saved& saved) {
 
 // Runs `run` once without faults to learn its calls, then once for each call and each error it
 // can return: once, for good, once while every removal of a file is refused and once while
-// every move is; `check` says
-// what rules the run broke.
+// every move is (or, `onlyOnce`, just once); `check` says what rules the run broke.
 template <typename Run, typename Check>
-void sweep(const std::string& what, Run run, Check check, Tally& tally) {
+void sweep(const std::string& what, Run run, Check check, Tally& tally, bool onlyOnce = false) {
     std::vector<std::string> calls;
     {
         SystemCallFaults faults;
@@ -424,7 +520,8 @@ void sweep(const std::string& what, Run run, Check check, Tally& tally) {
     for (std::size_t at = 1; at <= calls.size(); ++at) {
         for (const int error : errorsOf(calls[at - 1])) {
             for (const Variant& variant : Variants) {
-                if (variant.persistent && !canPersist(error)) {
+                if ((variant.persistent && !canPersist(error)) ||
+                    (onlyOnce && &variant != &Variants[0])) {
                     continue;
                 }
                 SystemCallFaults faults({.at = at,
@@ -467,6 +564,7 @@ TEST(SaveSweep, EveryCallFailingInTurnKeepsTheRules) {
 #if defined(_WIN32)
                 playReplaceFailures(faults, faults.Fault().error);
                 passTimeAtOnce();
+                play(scene.played);
 #else
                 static_cast<void>(faults);
                 if (!scene.unnamedFiles) {
@@ -479,7 +577,7 @@ TEST(SaveSweep, EveryCallFailingInTurnKeepsTheRules) {
             [&](const SystemCallFaults& faults) {
                 return rulesBroken(stage, scene, saved, faults.Failed());
             },
-            saves);
+            saves, played(scene));
     }
     report("saves", saves);
 
@@ -502,7 +600,83 @@ TEST(SaveSweep, EveryCallFailingInTurnKeepsTheRules) {
     report("opens", opens);
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+// files_killed_save, beside this program: saves the table to `name`, killed at call `at` (none:
+// 0), and writes the names of its calls to `log` if one is given. Its exit code: 0 once saved.
+DWORD saveKilledAt(std::size_t at, const std::filesystem::path& name,
+                   const std::filesystem::path& log = {}) {
+    std::wstring tool(MAX_PATH, L'\0');
+    tool.resize(::GetModuleFileNameW(nullptr, tool.data(), static_cast<DWORD>(tool.size())));
+    tool = (std::filesystem::path(tool).parent_path() / "files_killed_save.exe").native();
+    std::wstring command =
+        L"\"" + tool + L"\" " + std::to_wstring(at) + L" \"" + name.native() + L"\"";
+    if (!log.empty()) {
+        command += L" \"" + log.native() + L"\"";
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(tool.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                         &startup, &process) == FALSE) {
+        ADD_FAILURE() << "cannot start files_killed_save: " << ::GetLastError();
+        return 0;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return code;
+}
+
+// A save killed at each of its calls, in a process of its own: the name holds the old bytes or
+// the new table, and the new file, which the system deletes when the process ends, is left
+// beside it only by a kill in the few calls before the system is asked to, or after it is kept
+// again to take the name.
+TEST(SaveSweep, KillAtEveryCallLeavesTheOldOrTheNewTable) {
+    const Stage stage;
+    const TempDir logs;
+    int kills = 0;
+    std::map<std::string, int> leftAt;
+    for (const Scene& scene : {Scenes[0], Scenes[1]}) {
+        SCOPED_TRACE(scene.what);
+        stage.Set(scene);
+        const std::filesystem::path log = logs.path() / "calls";
+        ASSERT_EQ(saveKilledAt(0, stage.Name(), log), 0U);
+        ASSERT_EQ(stage.Bytes(), TableBytes);
+        std::ifstream named(log);
+        std::vector<std::string> names;
+        for (std::string name; std::getline(named, name);) {
+            names.push_back(name);
+        }
+        ASSERT_FALSE(names.empty());
+        for (std::size_t at = 1; at <= names.size(); ++at) {
+            SCOPED_TRACE("killed at call " + std::to_string(at) + " (" + names[at - 1] + ")");
+            stage.Set(scene);
+            ASSERT_EQ(saveKilledAt(at, stage.Name()), KilledExitCode);
+            ++kills;
+            const std::optional<std::string> bytes = stage.Bytes();
+            EXPECT_TRUE(bytes == TableBytes || (scene.oldFile ? bytes == OldBytes : !bytes))
+                << describe(bytes);
+            if (!stage.Beside().empty()) {
+                ++leftAt[std::string(scene.oldFile ? "over a file" : "new name") + ", call " +
+                         std::to_string(at) + " " + names[at - 1]];
+            }
+        }
+    }
+    std::cout << kills << " kills, " << leftAt.size() << " left a file beside the target:";
+    for (const auto& [where, count] : leftAt) {
+        std::cout << ' ' << where << ';';
+    }
+    std::cout << '\n';
+    // Before the system is asked to delete the new file, two calls: its guard's open and the
+    // asking; after it is kept again, the close of its guard and ReplaceFileW, or the move to a
+    // new name; and the deletion of the old one under the backup name.
+    EXPECT_LE(leftAt.size(), 8U);
+}
+
+#else
 
 // A save killed at each of its calls, in a child process: the name holds the old bytes or the
 // new table, and at most one kill in ten leaves a file beside it, where the file system makes

@@ -47,7 +47,8 @@ struct CallFault {
     int error = 0;
     // Every later call of the same name fails too: a fault that outlasts any retry.
     bool persistent = false;
-    // The process is killed as it makes the call, instead (SIGKILL, as `kill -9` does).
+    // The process is killed as it makes the call, instead (SIGKILL, as `kill -9` does; on
+    // Windows TerminateProcess, with the exit code KilledExitCode).
     bool kill = false;
     // Only calls of this name count; empty: all calls.
     std::string name = {};
@@ -58,6 +59,10 @@ struct CallFault {
     std::vector<std::string> refused = {};
     int refusal = 0;
 };
+
+#if defined(_WIN32)
+inline constexpr UINT KilledExitCode = 137;
+#endif
 
 class SystemCallFaults {
 public:
@@ -107,11 +112,14 @@ private:
         if (!meets) {
             return 0;
         }
-#if !defined(_WIN32)
         if (fault_.kill) {
+#if defined(_WIN32)
+            // As Task Manager's "End task" does: no code of the process runs any more.
+            ::TerminateProcess(::GetCurrentProcess(), KilledExitCode);
+#else
             std::raise(SIGKILL);
-        }
 #endif
+        }
         failed_ = name;
         for (const auto& [effectName, effect] : effects_) {
             if (effectName == name) {
@@ -173,6 +181,8 @@ private:
         install<&SystemCalls::fileSize>("fileSize");
         install<&SystemCalls::fileAttributes>("fileAttributes");
         install<&SystemCalls::setFileAttributes>("setFileAttributes");
+        install<&SystemCalls::reparseTag>("reparseTag");
+        install<&SystemCalls::finalPath>("finalPath");
         install<&SystemCalls::readFile>("readFile");
         install<&SystemCalls::writeFile>("writeFile");
         install<&SystemCalls::flushFileBuffers>("flushFileBuffers");
@@ -210,7 +220,7 @@ private:
     }
 
 #if defined(_WIN32)
-    static constexpr std::size_t CallCount = 19;
+    static constexpr std::size_t CallCount = 21;
 #else
     static constexpr std::size_t CallCount = 19;
 #endif

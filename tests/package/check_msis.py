@@ -15,14 +15,16 @@ removes an installed version inside its transaction (RemoveExistingProducts betw
 InstallInitialize and the first file). It installs the files that packaging/windows/
 filedemo.wxs lists, filedemo.exe (checked as tests/win32/check_exe.py and check_imports.py do)
 and the licence, LICENSE.txt with CR LF line ends, into Program Files\\filedemo (the 64-bit
-Program Files for x64), the folder INSTALLDIR, with a Start menu shortcut named TITLE.
-msitools' msiinfo and msiextract read them.
+Program Files for x64), the folder INSTALLDIR, with a Start menu shortcut named TITLE;
+filedemo.exe with its file version in the File table. An installed version's folder is looked
+up in both views of the registry. msitools' msiinfo and msiextract read them.
 """
 import argparse
 import calendar
 import os
 import pathlib
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -124,6 +126,16 @@ def table(path, name):
     return [line.split("\t") for line in lines]
 
 
+def file_version(data):
+    """The file version in a program's version resource (VS_FIXEDFILEINFO), as Windows
+    Installer writes it."""
+    start = data.find(struct.pack("<II", 0xFEEF04BD, 0x00010000))
+    if start < 0:
+        return None
+    most, least = struct.unpack_from("<II", data, start + 8)
+    return f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}"
+
+
 def launch_problems(path, suffix):
     conditions = table(path, "LaunchCondition")
     for system, ((version_nt, service_pack), installs) in WINDOWS.items():
@@ -223,6 +235,17 @@ def package_problems(path, suffix, version, epoch, upgrade_code, publisher, titl
         exe = installed / "filedemo.exe"
         yield from check_exe.problems(str(exe), machine, version, development)
         yield from check_imports.problems(str(exe), machine)
+        # A versioned file, with the version it carries: a repair restores it.
+        versions = {row[0]: row[4] for row in table(path, "File")}
+        if versions.get("filedemo.exe") != file_version(exe.read_bytes()):
+            yield (f"filedemo.exe has the version {versions.get('filedemo.exe')!r} in the File "
+                   f"table, but carries {file_version(exe.read_bytes())!r}")
+    # The folder of an installed version is found whichever processor's package installed it:
+    # one search in each view of the registry (type 2: the 32-bit one; 18: the 64-bit one).
+    searches = sorted(row[4] for row in table(path, "RegLocator")
+                      if row[2] == "Software\\filedemo" and row[3] == "InstallDir")
+    if searches != ["18", "2"]:
+        yield f"the installed version's folder is looked up by the types {searches}, not 2, 18"
 
 
 def main():

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -272,16 +273,28 @@ DWORD ErrorOpening(const std::filesystem::path& name, bool forWriting) {
 
 class ErrorBoxTest : public FileDemoTest {
 protected:
-    static bool UserSpeaksRussian() {
-        return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+    static bool UserSpeaks(WORD language) {
+        return PRIMARYLANGID(::GetUserDefaultUILanguage()) == language;
+    }
+    // The language that the test's locale asks Wine for, if any.
+    static std::optional<WORD> LanguageAskedFor() {
+        const char* locale = std::getenv("LC_ALL");
+        const std::string_view name = locale != nullptr ? locale : "";
+        if (name.starts_with("ru")) {
+            return LANG_RUSSIAN;
+        }
+        if (name.starts_with("ja")) {
+            return LANG_JAPANESE;
+        }
+        return std::nullopt;
     }
 };
 
 // The cases one after the other in one run of the program.
 TEST_F(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
-    if (const char* locale = std::getenv("LC_ALL");
-        locale != nullptr && std::string_view(locale).starts_with("ru")) {
-        ASSERT_TRUE(UserSpeaksRussian());
+    const std::optional<WORD> language = LanguageAskedFor();
+    if (language) {
+        ASSERT_TRUE(UserSpeaks(*language));
     }
     FileDemo program;
     for (const ErrorBoxCase& c :
@@ -300,10 +313,10 @@ TEST_F(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
         SCOPED_TRACE(c.name);
         const std::wstring reason = SystemReason(c.error);
         ASSERT_FALSE(reason.empty()) << "the system has no text for error " << c.error;
-        if (UserSpeaksRussian()) {
+        if (language) {
             EXPECT_TRUE(
                 std::any_of(reason.begin(), reason.end(), [](wchar_t ch) { return ch > 0x7F; }))
-                << "the reason is not in Russian: " << Narrow(reason);
+                << "the reason is not in the user's language: " << Narrow(reason);
         } else if (PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_ENGLISH) {
             EXPECT_TRUE(reason == c.english[0] || reason == c.english[1]) << Narrow(reason);
         }
@@ -335,8 +348,13 @@ TEST_F(ErrorBoxTest, NamesTheFileAndTheSystemsReasonAndTheProgramGoesOn) {
         }
 
         const HWND error = WaitForOwnedDialog(program.Main(), L"filedemo");
+        // In Japanese, the system's reason ends in a full stop of its own, after which the box
+        // adds none.
+        const bool ownStop = reason.ends_with(L"\u3002");
+        EXPECT_EQ(ownStop, language == LANG_JAPANESE) << Narrow(reason);
         EXPECT_EQ(MessageBoxText(error), std::wstring(L"Could not ") + c.verb + L" \"" +
-                                             target.wstring() + L"\": " + reason + L".");
+                                             target.wstring() + L"\": " + reason +
+                                             (ownStop ? L"" : L"."));
         ::PostMessageW(error, WM_COMMAND, IDOK, 0);
         WaitUntilGone(error);
         program.WaitUntilIdle();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <msi.h>
+#include <msiquery.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -34,6 +35,11 @@ const Package Newer{WindowsPath(FILEDEMO_NEWER_INSTALLER), FILEDEMO_NEWER_VERSIO
                     FILEDEMO_NEWER_PRODUCT_CODE};
 const Package Failing{WindowsPath(FILEDEMO_FAILING_INSTALLER), FILEDEMO_FAILING_VERSION_TEXT,
                       FILEDEMO_FAILING_PRODUCT_CODE};
+// The other processor's packages of this version and the next.
+const Package Other{WindowsPath(FILEDEMO_OTHER_INSTALLER), FILEDEMO_VERSION_TEXT,
+                    FILEDEMO_OTHER_PRODUCT_CODE};
+const Package OtherNewer{WindowsPath(FILEDEMO_OTHER_NEWER_INSTALLER), FILEDEMO_NEWER_VERSION_TEXT,
+                         FILEDEMO_OTHER_NEWER_PRODUCT_CODE};
 
 constexpr const wchar_t* UninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 // Where the package keeps the folder it installed into, for the next version.
@@ -462,6 +468,73 @@ TEST_F(InstallerTest, InstallsIntoTheFolderGivenAndUninstallsWithoutATrace) {
         ExpectNothingLeft(Newer, folder);
         EXPECT_TRUE(std::filesystem::is_empty(parent.Path()));
     }
+}
+
+// An upgrade to the other processor's package, the 64-bit one over the 32-bit one or the other
+// way, goes into the folder that the installed one is in, although each keeps that folder in
+// its own view of the registry; and nothing goes to either Program Files.
+TEST_F(InstallerTest, OtherProcessorsPackageUpgradesInTheSameFolder) {
+    struct Case {
+        const char* what;
+        const Package& installed;
+        const Package& upgrade;
+    };
+    const Case cases[] = {
+        {"this processor's package, then the other's", Installed, OtherNewer},
+        {"the other processor's package, then this one's", Other, Newer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder parent;
+        const std::filesystem::path folder = parent.Path() / L"File Demo";
+        ASSERT_EQ(Install(c.installed, L"INSTALLDIR=\"" + folder.wstring() + L"\""), 0U);
+        ASSERT_EQ(Install(c.upgrade), 0U);
+        EXPECT_TRUE(ProductInstalled(c.upgrade));
+        EXPECT_FALSE(ProductInstalled(c.installed));
+        ASSERT_TRUE(std::filesystem::is_directory(folder)) << "the upgrade went elsewhere";
+        EXPECT_EQ(FileNames(folder), (std::vector<std::wstring>{L"LICENSE.txt", L"filedemo.exe"}));
+        for (const int programFiles : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86}) {
+            EXPECT_FALSE(std::filesystem::exists(KnownFolder(programFiles) / L"filedemo"));
+        }
+        wchar_t location[MAX_PATH] = {};
+        DWORD length = MAX_PATH;
+        EXPECT_EQ(::MsiGetProductInfoW(c.upgrade.productCode, INSTALLPROPERTY_INSTALLLOCATION,
+                                       location, &length),
+                  static_cast<UINT>(ERROR_SUCCESS));
+        EXPECT_TRUE(SamePath(location, folder)) << Narrow(location);
+        ASSERT_EQ(Uninstall(c.upgrade), 0U);
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        EXPECT_TRUE(RelatedProducts().empty());
+    }
+}
+
+// The program is a versioned file in the package, with the version that it carries, as Windows
+// Installer reads it: a repair then restores a changed program, which a file without one, taken
+// for the user's own once changed, is not. (Wine's msiexec repairs nothing.)
+TEST_F(InstallerTest, PackageGivesTheProgramItsVersion) {
+    MSIHANDLE database = 0;
+    ASSERT_EQ(::MsiOpenDatabaseW(Installed.path.c_str(), MSIDBOPEN_READONLY, &database),
+              static_cast<UINT>(ERROR_SUCCESS));
+    MSIHANDLE view = 0;
+    EXPECT_EQ(::MsiDatabaseOpenViewW(
+                  database, L"SELECT `Version` FROM `File` WHERE `File` = 'filedemo.exe'", &view),
+              static_cast<UINT>(ERROR_SUCCESS));
+    MSIHANDLE record = 0;
+    ::MsiViewExecute(view, 0);
+    EXPECT_EQ(::MsiViewFetch(view, &record), static_cast<UINT>(ERROR_SUCCESS));
+    wchar_t packaged[64] = {};
+    DWORD length = static_cast<DWORD>(std::size(packaged));
+    ::MsiRecordGetStringW(record, 1, packaged, &length);
+    ::MsiCloseHandle(record);
+    ::MsiCloseHandle(view);
+    ::MsiCloseHandle(database);
+    wchar_t carried[64] = {};
+    length = static_cast<DWORD>(std::size(carried));
+    ASSERT_EQ(
+        ::MsiGetFileVersionW(WindowsPath(FILEDEMO_EXE).c_str(), carried, &length, nullptr, nullptr),
+        static_cast<UINT>(ERROR_SUCCESS));
+    EXPECT_NE(carried[0], L'\0');
+    EXPECT_STREQ(packaged, carried);
 }
 
 // The package refuses a Windows older than the one its program needs, and installs on that
