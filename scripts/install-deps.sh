@@ -87,7 +87,7 @@ tools_tests=(Xvfb=xvfb xauth=xauth xdotool=xdotool strace=strace pgrep=procps
 tools_windows=(i686-w64-mingw32-g++-win32=g++-mingw-w64-i686-win32
     x86_64-w64-mingw32-g++-win32=g++-mingw-w64-x86-64-win32 /usr/lib/wine/wine64=wine64
     /usr/lib/wine/wine=wine32:i386 wixl=wixl msiinfo=msitools msiextract=msitools
-    msibuild=msitools)
+    msibuild=msitools osslsigncode=osslsigncode openssl=openssl)
 tools_deb=(file=file)
 tools_packages=(lintian=lintian desktop-file-validate=desktop-file-utils
     appstreamcli=appstream weston=weston xprop=x11-utils)
