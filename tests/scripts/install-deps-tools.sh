@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Every command that a test script requires (require_tools) is known to scripts/install-deps.sh,
 # which names its package and group; each group's commands come from that group's packages;
-# and after make test's groups are installed, each of their commands is there.
-# Usage: install-deps-tools.sh SOURCE_DIR
+# and each command of the installed groups given is there.
+# Usage: install-deps-tools.sh SOURCE_DIR GROUP...
 set -euo pipefail
 
-source_dir=${1:?usage: install-deps-tools.sh SOURCE_DIR}
+source_dir=${1:?usage: install-deps-tools.sh SOURCE_DIR GROUP...}
+shift
+[ $# -gt 0 ] || { echo "usage: install-deps-tools.sh SOURCE_DIR GROUP..." >&2; exit 2; }
 deps=$source_dir/scripts/install-deps.sh
 status=0
 
@@ -21,8 +23,7 @@ for tool in "${required[@]}"; do
     fi
 done
 
-# make test's groups (the Makefile's test targets install them).
-"$deps" --check run tests deb windows packages || status=1
+"$deps" --check "$@" || status=1
 [ "$status" -eq 0 ] && echo "${#required[@]} commands that tests require, each in a group;" \
-    "every command of make test's groups is there"
+    "every command of the groups $* is there"
 exit $status
