@@ -111,11 +111,20 @@ tools_of() {
     printf '%s\n' "${!list}" | tr '=' ' '
 }
 
+# Whether a group installs a package.
+in_group() {
+    local list="group_${1}[@]" package
+    for package in "${!list}"; do
+        [ "$package" != "$2" ] || return 0
+    done
+    return 1
+}
+
 case ${1:-} in
 --package-of)
     [ $# -eq 2 ] || usage
     for group in "${groups[@]}"; do
-        package=$(tools_of "$group" | awk -v tool="$2" '$1 == tool { print $2; exit }')
+        package=$(tools_of "$group" | awk -v tool="$2" '$1 == tool && !found++ { print $2 }')
         if [ -n "$package" ]; then
             echo "the package $package brings it: scripts/install-deps.sh $group installs it"
             exit 0
@@ -130,9 +139,8 @@ case ${1:-} in
     status=0
     # Each group's commands come from its own packages.
     for group in "${groups[@]}"; do
-        list="group_${group}[@]"
         while read -r tool package; do
-            if ! printf '%s\n' "${!list}" | grep -qxF "$package"; then
+            if ! in_group "$group" "$package"; then
                 echo "error: $tool of the group $group comes with $package, which the group" \
                     "does not install" >&2
                 status=1
