@@ -48,3 +48,7 @@ done
 
 echo "== start-up"
 "$(dirname "$0")/bench-startup.sh" "$build"
+
+# The desktop's Save dialog in the program beside a hand-written Qt program.
+echo "== the desktop's Save dialog"
+"$(dirname "$0")/../bench/dialogs/save-dialog.sh" "$build"

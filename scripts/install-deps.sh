@@ -26,7 +26,7 @@ set -euo pipefail
 
 group_run=(
     # the compiler and build tools; the program's libraries
-    cmake make g++ pkg-config ninja-build libutfcpp-dev qt6-base-dev
+    cmake make g++ pkg-config ninja-build libutfcpp-dev qt6-base-dev libglib2.0-dev
     # configuring the package build: Debian's build flags, the icons (drawn, and rendered from
     # their vector drawing), the package tests
     dpkg-dev imagemagick librsvg2-bin python3 libx11-dev
@@ -46,6 +46,9 @@ group_tests=(
     # session bus with its command-line client
     qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal
     xdg-desktop-portal-gtk at-spi2-core python3-pyatspi dbus libglib2.0-bin
+    # the sessions that those dialogs are tried in: an Xfce-like one with its window manager
+    # (and the tool that reads its stacking), a GNOME-like Wayland one
+    xfwm4 x11-utils weston qt6-wayland
 )
 group_windows=(
     # cross compilers: the -win32 ones, without a threading runtime that needs Windows Vista
@@ -73,7 +76,7 @@ group_packages=(
 # llvm-14 brings the symbolizer, with which the sanitizers name the functions of a finding.
 group_fuzz=(clang libclang-rt-14-dev llvm-14)
 group_tidy=(clang-tidy libgtest-dev libgmock-dev)
-group_bench=(libbenchmark-dev xvfb)
+group_bench=(libbenchmark-dev xvfb xdotool qt6-gtk-platformtheme)
 group_format=(clang-format)
 group_fresh=(debootstrap xvfb)
 
@@ -93,7 +96,7 @@ tools_packages=(lintian=lintian desktop-file-validate=desktop-file-utils
     appstreamcli=appstream weston=weston xprop=x11-utils)
 tools_fuzz=('clang++=clang' llvm-symbolizer-14=llvm-14)
 tools_tidy=(clang-tidy=clang-tidy)
-tools_bench=(Xvfb=xvfb)
+tools_bench=(Xvfb=xvfb xdotool=xdotool)
 tools_format=(clang-format=clang-format)
 tools_fresh=(debootstrap=debootstrap Xvfb=xvfb)
 groups=(run tests deb windows packages fuzz tidy bench format fresh)

@@ -1,12 +1,14 @@
 // ApplicationStart: Qt's messages held back while it starts, until it is known whether a
-// window can be opened at all, and an exit handler for a display lost while the program runs.
+// window can be opened at all, and the program's own end for a display lost while it runs.
 #include "ApplicationStart.h"
 #include "DisplayLost.h"
+#include "WaylandDisplayLost.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
 #include <QtGlobal>
+#include <glib.h>
 #include <xcb/xcb.h>
 
 #include <cerrno> // program_invocation_short_name
@@ -74,6 +76,10 @@ void ReleaseHeldMessages() {
 // Where Qt's messages go once the program runs.
 QtMessageHandler passOn = nullptr;
 
+bool OnWayland() {
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 // Whether the connection to the X display has broken. Qt's X11 platform then reports what
 // fails in its wake (the connection itself, shared memory for a window's picture) before it
 // ends the process.
@@ -86,10 +92,25 @@ bool X11ConnectionBroken() {
            xcb_connection_has_error(x11->connection()) != 0;
 }
 
-// Once the display is gone, the program says so in its own words (EndIfTheDisplayWasLost): that
-// is the one line a user reads, not the toolkit's lines about it.
+// Qt's accessibility warns, under its class names, when a screen reader asks for a row of a
+// file list that has changed meanwhile (a folder being read): it answers with nothing, which
+// the screen reader expects of a list that changes. That is no fault of the user's, and none
+// for them to read.
+bool IsAccessibilityNoise(QtMsgType type, const QString& text) {
+    return type == QtWarningMsg && text.startsWith(QStringLiteral("QAccessibleTable::"));
+}
+
+// Once the display is gone, the program says so in its own words: that is the one line a user
+// reads, not the toolkit's lines about it. Qt's X11 platform then ends the process with exit()
+// (EndBeforeTheToolkitIsTornDown), its Wayland platform with _exit(1) right after its message.
 void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (X11ConnectionBroken()) {
+        return;
+    }
+    if (OnWayland() && WaylandConnectionLost()) {
+        EndForTheLostDisplay();
+    }
+    if (IsAccessibilityNoise(type, text)) {
         return;
     }
     if (passOn != nullptr) {
@@ -97,21 +118,39 @@ void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
     }
 }
 
-// Qt's X11 platform calls exit() from inside the event loop when the connection to the
-// display breaks. exit() then destroys the static objects, the QApplication and the forms with
-// their windows among them, and tearing those down without a display crashes. An application
-// that still exists when exit handlers run was ended that way: the process ends here, before
-// any of them is destroyed. (Qt's Wayland platform ends the process with _exit(1) itself.)
-void EndIfTheDisplayWasLost() {
+// exit() while the application exists destroys the static objects, the QApplication and the
+// forms with their windows among them, and tearing those down from there crashes, with the
+// display or without. Qt's X11 platform calls it from inside the event loop when the
+// connection to the display breaks; a library may call it when it gives up. The process ends
+// here, before any of them is destroyed: with the program's own line if the display was lost,
+// else with the status given, and nothing said.
+void EndBeforeTheToolkitIsTornDown(int status, void* /*unused*/) {
     if (QCoreApplication::instance() == nullptr) {
         return; // the toolkit was shut down in order: a normal end
     }
-    EndForTheLostDisplay();
+    if (X11ConnectionBroken()) {
+        EndForTheLostDisplay();
+    }
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// GTK, which Qt's GTK theme starts in this process, has a Wayland connection of its own, and
+// GDK ends the process with _exit(1) after its message when that breaks. Its messages, and
+// GLib's other ones, are otherwise written as GLib would (debug messages, which GDK does not
+// end with, and information are many, and mostly not written at all).
+GLogWriterOutput WriteGLibMessage(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                  gpointer data) {
+    if ((level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO)) == 0 && WaylandConnectionLost()) {
+        EndForTheLostDisplay();
+    }
+    return g_log_writer_default(level, fields, count, data);
 }
 
 } // namespace
 
 std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+    g_log_set_writer_func(WriteGLibMessage, nullptr, nullptr); // once per process
     const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);
@@ -119,8 +158,8 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
     passOn = qInstallMessageHandler(PassOnMessage);
     // Exit handlers run in the reverse order of their registration, interleaved with the
     // destructors of static objects: this one runs before those of every object that existed
-    // before the application, the caller's included.
-    static const bool registered = std::atexit(EndIfTheDisplayWasLost) == 0;
+    // before the application, the caller's included. (on_exit is atexit with the status.)
+    static const bool registered = on_exit(EndBeforeTheToolkitIsTornDown, nullptr) == 0;
     static_cast<void>(registered);
     // Whichever notices the broken connection first, Qt or Xlib beneath it, ends the same way.
     const auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();

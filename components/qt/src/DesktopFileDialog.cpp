@@ -1,24 +1,41 @@
 // DesktopFileDialog: a desktop's dialog has rules of its own. It takes the name it starts with
-// for a file's name, so a pattern there would be saved as a file; it asks before it replaces
-// the file named as typed, not the one that the default extension then names; and it returns
-// only once it is closed (the portal's runs in another process). So it starts without a
-// pattern, with the patterns in the file type, and every name it returns is checked here: one
-// that the program would not take shows the dialog again, from where the user left it.
+// for a file's name, so a pattern there would be saved as a file; it would ask before it
+// replaces the file named as typed, not the one that the default extension then names, with
+// its own buttons and Replace as the default; and it returns only once it is closed (the
+// portal's runs in another process). So it starts without a pattern, with the patterns in the
+// file type, its own question is turned off where Qt can turn it off (GTK's, in this process),
+// and every name it returns is checked here: one that the program would not take shows the
+// dialog again, from where the user left it.
 #include "DesktopFileDialog.h"
 
 #include "FileDialogQuestions.h"
 #include "FileDialogRules.h"
+#include "GtkLocationField.h"
 #include "QtText.h"
 #include "UnshowableFileNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace components::qt {
 
 namespace {
+
+// Whether Qt shows the XDG desktop portal's dialogs, in the desktop's own process: through its
+// portal theme, which the user names, or which Qt takes by itself in a Flatpak or Snap sandbox
+// when the user names none. The portal always asks before it replaces the file it returns.
+bool PortalShowsTheDialogs() {
+    const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME");
+    if (!theme.isEmpty()) {
+        return theme == QStringLiteral("xdgdesktopportal") || theme == QStringLiteral("flatpak") ||
+               theme == QStringLiteral("snap");
+    }
+    return QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
+}
 
 // What the dialog is shown with.
 struct Start {
@@ -62,13 +79,19 @@ Start FirstStart(const backend::FileDialogRequest& request) {
 } // namespace
 
 std::optional<QString> ChooseInDesktopFileDialog(const backend::FileDialogRequest& request,
-                                                 QWidget* window) {
+                                                 std::unique_ptr<QFileDialog> madeFirst) {
+    QWidget* window = madeFirst->parentWidget();
     const bool save = request.purpose == backend::FileDialogRequest::Purpose::Save;
     const bool askBeforeReplacing = save && request.options.Contains(ofOverwritePrompt);
     const QString extension = ToQString(request.defaultExtension);
     for (Start start = FirstStart(request);;) {
-        QFileDialog dialog(window);
+        // Made anew for each showing, as a shown dialog keeps what the user did in it.
+        const std::unique_ptr<QFileDialog> shown =
+            madeFirst ? std::move(madeFirst) : std::make_unique<QFileDialog>(window);
+        QFileDialog& dialog = *shown;
         SetUpFileDialog(dialog, request);
+        // The program asks its own question, once, about the file that it would replace.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!start.nameFilters.isEmpty()) {
             dialog.setNameFilters(start.nameFilters);
         }
@@ -78,6 +101,10 @@ std::optional<QString> ChooseInDesktopFileDialog(const backend::FileDialogReques
         dialog.setDirectory(start.folder);
         if (!start.name.isEmpty()) {
             dialog.selectFile(QDir(start.folder).filePath(start.name));
+        }
+        std::optional<GtkLocationField> typedNames;
+        if (!save && !PortalShowsTheDialogs()) {
+            typedNames.emplace();
         }
         if (dialog.exec() != QDialog::Accepted) {
             return std::nullopt;
@@ -108,11 +135,19 @@ std::optional<QString> ChooseInDesktopFileDialog(const backend::FileDialogReques
             start = {completed.absoluteFilePath(), {}, start.nameFilters, start.nameFilter};
             continue; // the name with its extension is a folder: the dialog opens it
         }
-        if (completed.filePath() != chosen && askBeforeReplacing && completed.exists() &&
+        // The portal's own dialog has asked about the name that it returns, if it named a file.
+        const bool askedAlready = completed.filePath() == chosen && PortalShowsTheDialogs();
+        if (askBeforeReplacing && !askedAlready && completed.exists() &&
             !AgreesToReplace(window, dialog.windowTitle(), completed.fileName())) {
             continue;
         }
         return completed.filePath();
+    }
+}
+
+void KeepFileDialogsWithTheirWindow() {
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     }
 }
 

@@ -7,16 +7,25 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
-class QWidget;
+class QFileDialog;
 
 namespace components::qt {
 
 // Shows the desktop's dialog, owned by the window, until the user chooses a name that holds to
 // the rules of Qt's own dialog; the chosen path, empty if the dialog gave none, or nothing when
-// the user cancelled.
+// the user cancelled. The dialog made first, for the window, is shown first.
 [[nodiscard]] std::optional<QString>
-ChooseInDesktopFileDialog(const backend::FileDialogRequest& request, QWidget* window);
+ChooseInDesktopFileDialog(const backend::FileDialogRequest& request,
+                          std::unique_ptr<QFileDialog> madeFirst);
+
+// Where the desktop's dialog cannot be tied to the program's window, Qt shows its own, which
+// is. Qt 6.4 makes GTK's dialog and the portal's request on Wayland without the window: there
+// GTK's dialog (in a Wayland connection of its own) or the portal's is a window of its own,
+// which a click on the program's window covers, and which carries another application's id.
+// Call once the QApplication exists.
+void KeepFileDialogsWithTheirWindow();
 
 } // namespace components::qt

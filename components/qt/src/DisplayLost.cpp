@@ -5,6 +5,9 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,14 @@ namespace {
 } // namespace
 
 void EndForTheLostDisplay() {
+    // Every toolkit's thread that reads the display may notice at once: one says so and ends
+    // the process, the others wait for that.
+    static std::atomic_flag said;
+    if (said.test_and_set()) {
+        for (;;) {
+            pause();
+        }
+    }
     std::fprintf(stderr, "%s: lost the connection to the display\n", program_invocation_short_name);
     std::_Exit(EXIT_FAILURE);
 }

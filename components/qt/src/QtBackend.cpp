@@ -24,6 +24,7 @@
 //  [ ] Menus, other controls, forms other than the main one running a loop of their own.
 #include "ApplicationStart.h"
 #include "DesktopDialogSettings.h"
+#include "DesktopFileDialog.h"
 #include "QtButtonPeer.h"
 #include "QtDesktopIntegration.h"
 #include "QtFormPeer.h"
@@ -103,6 +104,7 @@ void InitializePlatform() {
         platform.application = qt::StartApplication(platform.argc, platform.argv);
     }
     qt::InstallToolkitTranslations();
+    qt::KeepFileDialogsWithTheirWindow();
 }
 
 void RunMessageLoop(TForm& mainForm) {

@@ -62,6 +62,10 @@ public:
 
 protected:
     void accept() override {
+        if (!IsQtsOwn()) {
+            QFileDialog::accept(); // the desktop's dialog has chosen
+            return;
+        }
         QLineEdit& nameField = *NameField();
         const QString typedText = nameField.text();
         const bool typedWithQuote = typedText.contains(QLatin1Char('"'));
@@ -138,13 +142,9 @@ std::optional<UnicodeString> ExecuteFileDialog(const FileDialogRequest& request,
     }
     QWidget* window = owner != nullptr ? qt::WindowOf(*owner) : nullptr;
     auto dialog = std::make_unique<FileDialog>(window);
-    std::optional<QString> chosen;
-    if (dialog->IsQtsOwn()) {
-        chosen = dialog->Choose(request);
-    } else {
-        dialog.reset(); // the desktop's dialog is made anew each time it is shown
-        chosen = qt::ChooseInDesktopFileDialog(request, window);
-    }
+    const std::optional<QString> chosen =
+        dialog->IsQtsOwn() ? dialog->Choose(request)
+                           : qt::ChooseInDesktopFileDialog(request, std::move(dialog));
     if (!chosen) {
         return std::nullopt;
     }

@@ -7,6 +7,10 @@
 //                                   starts PROGRAM, waits for its window, closes it and waits
 //                                   for the program to end; prints the milliseconds from
 //                                   start to exit and exits with the program's exit code
+//   xwindow mapped TIMEOUT_MS TITLE COMMAND [ARGUMENT...]
+//                                   runs COMMAND (a click, say) and waits for a top-level
+//                                   window titled TITLE to be mapped; prints the milliseconds
+//                                   from just before COMMAND to the window's map
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -142,8 +146,33 @@ void SendDeleteWindow(::Display* display, Window window) {
 
 int Usage() {
     std::fprintf(stderr, "usage: xwindow wait PID TIMEOUT_MS | close WINDOW | "
-                         "cycle TIMEOUT_MS PROGRAM [ARGUMENT...]\n");
+                         "cycle TIMEOUT_MS PROGRAM [ARGUMENT...] | "
+                         "mapped TIMEOUT_MS TITLE COMMAND [ARGUMENT...]\n");
     return 2;
+}
+
+bool IsTitled(::Display* display, Window window, const std::string& title) {
+    char* name = nullptr;
+    const bool titled = XFetchName(display, window, &name) != 0 && name != nullptr && name == title;
+    if (name != nullptr) {
+        XFree(name);
+    }
+    return titled;
+}
+
+// Starts the command, with the display's connection closed in it; its process id.
+pid_t Start(::Display* display, char** command) {
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ConnectionNumber(display));
+        execvp(command[0], command);
+        std::perror("xwindow: exec");
+        _exit(127);
+    }
+    if (child < 0) {
+        std::perror("xwindow: fork");
+    }
+    return child;
 }
 
 int Wait(long pid, long timeoutMs) {
@@ -168,16 +197,9 @@ int Close(Window window) {
 int Cycle(long timeoutMs, char** command) {
     const Connection display;
     const auto start = Clock::now();
-    const pid_t child = fork();
+    const pid_t child = Start(display, command);
     if (child < 0) {
-        std::perror("xwindow: fork");
         return 2;
-    }
-    if (child == 0) {
-        close(ConnectionNumber(static_cast<::Display*>(display)));
-        execv(command[0], command);
-        std::perror("xwindow: exec");
-        _exit(127);
     }
     int status = 0;
     bool exited = false;
@@ -201,6 +223,40 @@ int Cycle(long timeoutMs, char** command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+int Mapped(long timeoutMs, const std::string& title, char** command) {
+    const Connection display;
+    XSelectInput(display, DefaultRootWindow(static_cast<::Display*>(display)),
+                 SubstructureNotifyMask);
+    XSync(display, False);
+    const auto start = Clock::now();
+    const pid_t child = Start(display, command);
+    if (child < 0) {
+        return 2;
+    }
+    const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && IsTitled(display, event.xmap.window, title)) {
+                const std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
+                std::printf("%.3f\n", elapsed.count());
+                waitpid(child, nullptr, 0);
+                return 0;
+            }
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            std::fprintf(stderr, "xwindow: no window \"%s\" was mapped\n", title.c_str());
+            waitpid(child, nullptr, 0);
+            return 1;
+        }
+        pollfd descriptor{ConnectionNumber(static_cast<::Display*>(display)), POLLIN, 0};
+        poll(&descriptor, 1, static_cast<int>(left.count()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +269,9 @@ int main(int argc, char** argv) {
     }
     if (command == "cycle" && argc >= 4) {
         return Cycle(std::strtol(argv[2], nullptr, 10), argv + 3);
+    }
+    if (command == "mapped" && argc >= 5) {
+        return Mapped(std::strtol(argv[2], nullptr, 10), argv[3], argv + 4);
     }
     return Usage();
 }
