@@ -39,6 +39,8 @@ group_tests=(
     xvfb xauth xdotool
     # watching a save's system calls; finding a program's processes
     strace procps
+    # the FUSE drivers of the file systems that saves are tested on, and their mkfs tools
+    fuse2fs fusefat dosfstools exfat-fuse exfatprogs ntfs-3g
     # Qt's own translations, and the C library's locale tools to make a German locale for them
     qt6-translations-l10n locales
     # the desktops' own file dialogs that Qt shows: GTK's, and the XDG desktop portal's with its
@@ -86,7 +88,9 @@ tools_run=(cmake=cmake make=make ninja=ninja-build 'g++=g++' 'readelf=g++' pkg-c
     dpkg-buildflags=dpkg-dev dpkg-shlibdeps=dpkg-dev convert=imagemagick compare=imagemagick
     identify=imagemagick import=imagemagick rsvg-convert=librsvg2-bin python3=python3)
 tools_tests=(Xvfb=xvfb xauth=xauth xdotool=xdotool strace=strace pgrep=procps
-    dbus-run-session=dbus gdbus=libglib2.0-bin /usr/libexec/at-spi-bus-launcher=at-spi2-core)
+    dbus-run-session=dbus gdbus=libglib2.0-bin /usr/libexec/at-spi-bus-launcher=at-spi2-core
+    fuse2fs=fuse2fs fusefat=fusefat mkfs.vfat=dosfstools mkfs.exfat=exfatprogs
+    mount.exfat-fuse=exfat-fuse mkntfs=ntfs-3g ntfs-3g=ntfs-3g)
 tools_windows=(i686-w64-mingw32-g++-win32=g++-mingw-w64-i686-win32
     x86_64-w64-mingw32-g++-win32=g++-mingw-w64-x86-64-win32 /usr/lib/wine/wine64=wine64
     /usr/lib/wine/wine=wine32:i386 wixl=wixl msiinfo=msitools msiextract=msitools

@@ -30,9 +30,6 @@ namespace files::system {
 
 namespace {
 
-// Names taken by other files are skipped; a few tries are plenty.
-constexpr int NameAttempts = 16;
-
 // Whether the system is only holding a file for a moment: a virus scanner or an indexer that
 // opened the file just written, or another program that has the old one open. ReplaceFileW
 // reports that in its own ways too, after which (given a backup name) each file is under a
@@ -177,36 +174,35 @@ enum class Made { File, Nowhere, NotRemovable, Fault };
 // handle that is closed last: under Wine each handle has a wish of its own.) Where the system
 // cannot do that, the save goes on as well; only a kill may then leave the file.
 Made makeNewFile(SavePlan& plan, std::error_code& error) {
-    const std::filesystem::path folder = plan.file.parent_path();
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::filesystem::path name = newFileName(folder);
-        const std::wstring file = systemName(name);
-        HANDLE made = INVALID_HANDLE_VALUE;
-        if (sys().createFile(file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
-                             FILE_ATTRIBUTE_HIDDEN, &made) == FALSE) {
-            const DWORD code = ::GetLastError();
-            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
-                continue;
+    HANDLE made = INVALID_HANDLE_VALUE;
+    DWORD code = ERROR_FILE_EXISTS;
+    std::filesystem::path name =
+        takeFreshName(plan.file.parent_path(), [&](const std::filesystem::path& tried) {
+            if (sys().createFile(systemName(tried).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                 CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, &made) != FALSE) {
+                return NameTry::Taken;
             }
-            error = makeError(code);
-            return code == ERROR_ACCESS_DENIED ? Made::Nowhere : Made::Fault;
-        }
-        // Whether the save could still remove it, or rename it, once it has closed it.
-        const HANDLE guard = openGuard(file);
-        if (guard == INVALID_HANDLE_VALUE) {
-            const DWORD code = ::GetLastError();
-            plan.stray = removeHeld(made, name, plan.error);
-            error = makeError(code);
-            return code == ERROR_ACCESS_DENIED ? Made::NotRemovable : Made::Fault;
-        }
-        sys().deleteWhenClosed(guard, TRUE);
-        plan.newFileGuard = fromHandle(guard);
-        plan.written = fromHandle(made);
-        plan.newFile = std::move(name);
-        return Made::File;
+            code = ::GetLastError();
+            return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? NameTry::InUse
+                                                                             : NameTry::Failed;
+        });
+    if (name.empty()) {
+        error = makeError(code);
+        return code == ERROR_ACCESS_DENIED ? Made::Nowhere : Made::Fault;
     }
-    error = makeError(ERROR_FILE_EXISTS);
-    return Made::Fault;
+    // Whether the save could still remove it, or rename it, once it has closed it.
+    const HANDLE guard = openGuard(systemName(name));
+    if (guard == INVALID_HANDLE_VALUE) {
+        code = ::GetLastError();
+        plan.stray = removeHeld(made, name, plan.error);
+        error = makeError(code);
+        return code == ERROR_ACCESS_DENIED ? Made::NotRemovable : Made::Fault;
+    }
+    sys().deleteWhenClosed(guard, TRUE);
+    plan.newFileGuard = fromHandle(guard);
+    plan.written = fromHandle(made);
+    plan.newFile = std::move(name);
+    return Made::File;
 }
 
 // The plan for a name under which there is no file yet: a new file that is given the name,
@@ -250,15 +246,13 @@ DWORD replaceFlags(const std::wstring& target) {
 
 // A name beside the target under which no file is: ReplaceFileW would overwrite one.
 std::filesystem::path freeName(const std::filesystem::path& target) {
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
-        std::filesystem::path name = newFileName(target.parent_path());
+    return takeFreshName(target.parent_path(), [](const std::filesystem::path& name) {
         DWORD attributes = 0;
-        if (sys().fileAttributes(systemName(name).c_str(), &attributes) == FALSE &&
-            ::GetLastError() == ERROR_FILE_NOT_FOUND) {
-            return name;
-        }
-    }
-    return {};
+        return sys().fileAttributes(systemName(name).c_str(), &attributes) == FALSE &&
+                       ::GetLastError() == ERROR_FILE_NOT_FOUND
+                   ? NameTry::Taken
+                   : NameTry::InUse;
+    });
 }
 
 // A sync client's wishes for the file, which Windows 10 and later keep with it: always on this

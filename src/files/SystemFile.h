@@ -1,9 +1,10 @@
-// The calls beneath OsFile that differ from system to system: one implementation for POSIX
-// systems (SystemFilePosix.cpp, SavePosix.cpp) and one for Windows (SystemFileWin32.cpp,
-// SaveWin32.cpp). Each makes its system calls through the system's seam (PosixCalls.h,
-// Win32Calls.h), which tests may swap.
+// The calls beneath FileSaver and FileReader that differ from system to system: one
+// implementation for Linux (SystemFileLinux.cpp, SaveLinux.cpp) and one for Windows
+// (SystemFileWin32.cpp, SaveWin32.cpp). Each makes its system calls through the system's seam
+// (LinuxCalls.h, Win32Calls.h), which tests may swap.
 #pragma once
 
+#include "files/Handle.h"
 #include "files/SavePlan.h"
 
 #include <cstddef>
@@ -14,8 +15,9 @@
 
 namespace files::system {
 
-// Decides how a save of `name` goes and opens what it needs for that: the named file, the new
-// file beside it. Nothing is changed yet, except that a file written in place is truncated.
+// Decides how a save of `name` goes and opens what it needs for that: the named file, the
+// temporary file beside it. Nothing is changed yet, except that a file written in place is
+// truncated.
 SavePlan planSave(const std::filesystem::path& name);
 
 // Ends a save whose contents are all written: flushes them to the disk and, for a new file,

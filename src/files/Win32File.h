@@ -5,7 +5,7 @@
 
 #if defined(_WIN32)
 
-#include "files/SavePlan.h"
+#include "files/Handle.h"
 #include "files/Win32Calls.h"
 
 #include <filesystem>

@@ -19,7 +19,7 @@ inline constexpr std::int32_t RowCount = 17;
 // file beside the named one, which a successful close() puts in the named file's place in one
 // step; if the stream is destroyed without that, or any write fails, the new file is removed
 // and the named file stays as it was. Where no new file can take its place with all that the
-// named file is (see files::OsFile), the named file itself is truncated and written. If it
+// named file is (see files::FileSaver), the named file itself is truncated and written. If it
 // cannot be opened the stream is failed from the start, nothing is ever written and close()
 // fails.
 class OutputFile : public std::ostream {
@@ -49,7 +49,7 @@ private:
 // A file read in text mode: every CR byte is dropped wherever it stands and the first Ctrl-Z
 // byte ends the input. The file must exist; otherwise the stream starts failed. A regular file
 // is read up to the size it had when it was opened (one that says it has none, as the files
-// of /proc do, up to files::OsFile::ZeroSizeReadLimit); a device that has nothing to give ends
+// of /proc do, up to files::FileReader::ZeroSizeReadLimit); a device that has nothing to give ends
 // the input. A read that the system fails turns the extraction's stream bad (badbit), with
 // the reason in error().
 class InputFile : public std::istream {

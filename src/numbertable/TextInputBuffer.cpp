@@ -34,7 +34,7 @@ Kept keepText(char* begin, const char* end) {
 
 bool TextInputBuffer::open(const std::filesystem::path& name) {
     ended_ = false;
-    return file_.openForReading(name);
+    return file_.open(name);
 }
 
 bool TextInputBuffer::close() {

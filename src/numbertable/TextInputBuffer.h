@@ -1,7 +1,7 @@
 // A stream buffer that reads a file in text mode: CR bytes vanish and Ctrl-Z ends the input.
 #pragma once
 
-#include "files/OsFile.h"
+#include "files/FileReader.h"
 
 #include <array>
 #include <cstddef>
@@ -34,7 +34,7 @@ private:
     static constexpr std::size_t Capacity = 4096;
     // Filled by each read before it is used: no need to clear it first.
     std::array<char, Capacity> buffer_; // NOLINT(cppcoreguidelines-pro-type-member-init)
-    files::OsFile file_;
+    files::FileReader file_;
     bool ended_ = false;
 };
 

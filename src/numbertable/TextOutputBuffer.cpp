@@ -10,7 +10,7 @@ TextOutputBuffer::TextOutputBuffer() {
 }
 
 bool TextOutputBuffer::open(const std::filesystem::path& name) {
-    return file_.openForWriting(name);
+    return file_.open(name);
 }
 
 bool TextOutputBuffer::close() {

@@ -1,7 +1,7 @@
 // A stream buffer that writes a file in text mode: each '\n' is stored as CR LF.
 #pragma once
 
-#include "files/OsFile.h"
+#include "files/FileSaver.h"
 
 #include <array>
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace numbertable::detail {
 // Collects the characters inserted until a flush (or a full buffer) and hands them to the file in
 // one write, so that a flushed row arrives complete. After a failed write nothing more is written.
 // The file's new contents take the place of the old ones only when close() succeeds (see
-// OsFile); destroyed without that, the buffer leaves the old file as it was.
+// files::FileSaver); destroyed without that, the buffer leaves the old file as it was.
 class TextOutputBuffer : public std::streambuf {
 public:
     TextOutputBuffer();
@@ -28,7 +28,7 @@ public:
     // failed, and then the old file stays as it was.
     bool close();
     std::error_code error() const { return file_.error(); }
-    // What a save that did not succeed left, and a file it could not remove (see OsFile).
+    // What a save that did not succeed left, and a file it could not remove (see files::FileSaver).
     files::SaveLeft left() const { return file_.left(); }
     const std::filesystem::path& strayFile() const { return file_.strayFile(); }
 
@@ -43,7 +43,7 @@ private:
     static constexpr std::size_t Capacity = 1024;
     // The put area is the first half; flushing widens each LF to CR LF in place, into the rest.
     std::array<char, 2 * Capacity> buffer_{};
-    files::OsFile file_;
+    files::FileSaver file_;
     bool failed_ = false;
 };
 

@@ -1,7 +1,8 @@
 // What opening a file does when the system refuses, or when the name is no file at all.
 #include "Save.h"
 #include "TestFiles.h"
-#include "files/OsFile.h"
+#include "files/FileReader.h"
+#include "files/FileSaver.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +31,17 @@ protected:
 
 // Why the name cannot be opened, for reading or for writing; empty if it can.
 std::error_code openError(const std::filesystem::path& name, bool writing) {
-    OsFile file;
-    if (writing ? file.openForWriting(name) : file.openForReading(name)) {
-        return {};
+    if (writing) {
+        FileSaver file;
+        return file.open(name) ? std::error_code() : file.error();
     }
-    return file.error();
+    FileReader file;
+    return file.open(name) ? std::error_code() : file.error();
 }
 
 TEST_F(FileErrors, MissingFileOrFolderIsRefused) {
-    OsFile reading;
-    EXPECT_FALSE(reading.openForReading(dir_.path() / "missing.txt"));
+    FileReader reading;
+    EXPECT_FALSE(reading.open(dir_.path() / "missing.txt"));
     EXPECT_FALSE(reading.isOpen());
     EXPECT_EQ(reading.error(), std::errc::no_such_file_or_directory);
 

@@ -1,4 +1,4 @@
-// files_killed_save AT NAME [LOG]: saves the number table to NAME through OsFile, as the
+// files_killed_save AT NAME [LOG]: saves the number table to NAME through FileSaver, as the
 // program does, and is killed (TerminateProcess) as it makes call AT of the file layer's seam,
 // so that a test can see what a save that ends anywhere leaves. AT 0: not killed. LOG, if given,
 // gets the names of the calls that the save made, one a line. Exit code 0 when the save
@@ -6,7 +6,7 @@
 // (SystemCallFaults.h).
 #include "SystemCallFaults.h"
 #include "TableText.h"
-#include "files/OsFile.h"
+#include "files/FileSaver.h"
 
 #include <cwchar>
 #include <fstream>
@@ -20,9 +20,9 @@ int wmain(int argc, wchar_t** argv) {
     const files::test::SystemCallFaults faults(
         {.at = static_cast<std::size_t>(std::wcstoul(argv[1], nullptr, 10)), .kill = true});
     const std::string_view table = filedemo::test::TableBytes;
-    files::OsFile file;
+    files::FileSaver file;
     const bool saved =
-        file.openForWriting(argv[2]) && file.writeAll(table.data(), table.size()) && file.commit();
+        file.open(argv[2]) && file.writeAll(table.data(), table.size()) && file.commit();
     if (argc == 4) {
         std::ofstream log(argv[3]);
         for (const std::string& call : faults.Log()) {

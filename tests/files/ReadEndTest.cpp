@@ -2,7 +2,7 @@
 // says it has no size, at "no data" on a terminal, and at a read error, which says why.
 #include "InjectedFaults.h"
 #include "TestFiles.h"
-#include "files/OsFile.h"
+#include "files/FileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
 };
 
 // Everything that readSome gives until it gives nothing.
-std::string readToEnd(OsFile& file) {
+std::string readToEnd(FileReader& file) {
     std::string text;
     std::array<char, 4096> chunk{};
     for (std::size_t got = 0; (got = file.readSome(chunk.data(), chunk.size())) > 0;) {
@@ -56,13 +56,13 @@ TEST_F(ReadEnd, FileIsReadUpToTheSizeItHadWhenOpened) {
     const std::string growth(8192, '\n');
     const Case cases[] = {
         {"a file with bytes", "1 1 1\r\n2 4", "1 1 1\r\n2 4"},
-        {"an empty file that grows", "", std::string(OsFile::ZeroSizeReadLimit, '\n')},
+        {"an empty file that grows", "", std::string(FileReader::ZeroSizeReadLimit, '\n')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(name_, c.atOpen);
-        OsFile file;
-        ASSERT_TRUE(file.openForReading(name_));
+        FileReader file;
+        ASSERT_TRUE(file.open(name_));
         // Another program appends before every read.
         auto faults = InjectedFaults::Reads({});
         faults.BeforeEachRead([&] { appendBytes(name_, growth); });
@@ -83,8 +83,8 @@ TEST_F(ReadEnd, FileOfTheSystemWithoutSizeIsReadToItsEnd) {
     expected >> number;
     ASSERT_FALSE(number.empty());
 
-    OsFile file;
-    ASSERT_TRUE(file.openForReading(name));
+    FileReader file;
+    ASSERT_TRUE(file.open(name));
     EXPECT_EQ(readToEnd(file), number + "\n");
     EXPECT_FALSE(file.error());
 }
@@ -102,8 +102,8 @@ TEST_F(ReadEnd, RealReadErrorIsReported) {
     if (!fails) {
         GTEST_SKIP() << unreadable << " does not fail to read here";
     }
-    OsFile file;
-    ASSERT_TRUE(file.openForReading(unreadable));
+    FileReader file;
+    ASSERT_TRUE(file.open(unreadable));
     EXPECT_EQ(readToEnd(file), "");
     EXPECT_EQ(file.error(), std::errc::invalid_argument);
 }
@@ -126,8 +126,8 @@ TEST_F(ReadEnd, TerminalWithNothingToGiveEndsTheInput) {
                 }
                 name = terminal.data();
             }
-            OsFile file;
-            if (!file.openForReading(name)) {
+            FileReader file;
+            if (!file.open(name)) {
                 return "not opened: " + file.error().message();
             }
             const std::string text = readToEnd(file);

@@ -8,12 +8,12 @@
 #include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
-#include "files/OsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -272,6 +272,22 @@ std::string oldFile(const Scene& scene, mode_t mode = 0644) {
     return ::chmod(scene.name.c_str(), mode) == 0 ? "" : "chmod";
 }
 
+// Where the save writes in place because the kernel would refuse its rename only at the end,
+// after the temporary file was written and named: that rename, tried by the same user, is
+// refused with `error`. (The file tried stays: an append-only folder keeps it till its test's
+// end.)
+std::string renameOverIsRefused(const Scene& scene, int error) {
+    const std::filesystem::path tried = scene.name.parent_path() / "tried";
+    const int fd = ::open(tried.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return "cannot make a file to rename; ";
+    }
+    ::close(fd);
+    const bool refused = ::rename(tried.c_str(), scene.name.c_str()) != 0 && errno == error;
+    ::unlink(tried.c_str());
+    return refused ? "" : "a rename over the file is not refused so; ";
+}
+
 bool ownerIs(const std::filesystem::path& name, uid_t user, gid_t group) {
     const struct stat status = statusOf(name);
     return status.st_uid == user && status.st_gid == group;
@@ -375,7 +391,8 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
              },
          .expect = Expect::InPlace,
          .reason = SaveReason::StickyFolder,
-         .needsRoot = true},
+         .needsRoot = true,
+         .check = [](const Scene& s) { return renameOverIsRefused(s, EPERM); }},
         {.what = "a file mounted over its name from the same file system",
          .prepare =
              [](Scene& s) {
@@ -405,7 +422,8 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
                                 nullptr) == 0;
              },
          .expect = Expect::InPlace,
-         .reason = SaveReason::MountedOver},
+         .reason = SaveReason::MountedOver,
+         .check = [](const Scene& s) { return renameOverIsRefused(s, EBUSY); }},
         {.what = "the user's own file in a folder that the user may write and enter, not read",
          .prepare =
              [](Scene& s) {
@@ -431,7 +449,8 @@ TEST(ReplacePosix, WhatTheFileWasIsKeptOrItIsWrittenInPlace) {
          .prepare = [](Scene& s) { return oldFile(s).empty() && setAppendOnly(s.dir, true); },
          .expect = Expect::InPlace,
          .reason = SaveReason::AppendOnlyFolder,
-         .needsRoot = true},
+         .needsRoot = true,
+         .check = [](const Scene& s) { return renameOverIsRefused(s, EPERM); }},
         {.what = "a new name in an append-only folder",
          .prepare = [](Scene& s) { return setAppendOnly(s.dir, true); },
          .expect = Expect::Replaced,
@@ -545,12 +564,16 @@ TEST(ReplacePosix, SymbolicLinkStaysALinkAndItsTargetGetsTheTable) {
         const char* target; // where the link leads, as written in it
         const char* file;   // the file that gets the table, under the folder
         bool exists;        // the file exists before the save
+        // A link to no file: the plain open makes the file, and it is written in place.
+        SaveReason reason;
     };
     const Case cases[] = {
-        {"relative link", "link.txt", "table.txt", "table.txt", true},
-        {"link into another folder", "link.txt", "sub/table.txt", "sub/table.txt", true},
-        {"link to a link", "link.txt", "middle.txt", "table.txt", true},
-        {"link to a file not there yet", "link.txt", "sub/new.txt", "sub/new.txt", false},
+        {"relative link", "link.txt", "table.txt", "table.txt", true, SaveReason::Replaceable},
+        {"link into another folder", "link.txt", "sub/table.txt", "sub/table.txt", true,
+         SaveReason::Replaceable},
+        {"link to a link", "link.txt", "middle.txt", "table.txt", true, SaveReason::Replaceable},
+        {"link to a file not there yet", "link.txt", "sub/new.txt", "sub/new.txt", false,
+         SaveReason::LinkToNoFile},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -566,7 +589,9 @@ TEST(ReplacePosix, SymbolicLinkStaysALinkAndItsTargetGetsTheTable) {
             std::filesystem::create_symlink("table.txt", dir.path() / "middle.txt");
         }
 
-        ASSERT_TRUE(save(link, TableBytes).done);
+        const Saved saved = save(link, TableBytes);
+        ASSERT_TRUE(saved.done) << saved.error.message();
+        EXPECT_EQ(saved.reason, c.reason);
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(std::filesystem::read_symlink(link), c.target);
         EXPECT_EQ(readBytes(file), TableBytes);
@@ -598,6 +623,7 @@ TEST(ReplacePosix, ErrorsOfTheNewFileWriteInPlaceOrAreReported) {
         {"new file", ENOMEM, false},   {"named file", EACCES, true},
         {"named file", ENOSPC, false}, {"named file", EIO, false},
         {"fchmod", EPERM, true},       {"fchmod", EIO, false},
+        {"fchmod", ENOSYS, true},      {"fsetxattr", ENOSYS, true},
         {"fsetxattr", EPERM, true},    {"fsetxattr", EOPNOTSUPP, true},
         {"fsetxattr", ENOSPC, false},  {"fsetxattr", EDQUOT, false},
         {"flistxattr", EIO, false},
@@ -745,7 +771,8 @@ TEST(ReplacePosix, ReadOnlyFileOrFolderIsRefused) {
                 return "cannot become another user";
             }
             const Saved saved = save(name, TableBytes);
-            if (saved.opened || saved.error != std::errc::permission_denied) {
+            if (saved.opened || saved.error != std::errc::permission_denied ||
+                saved.reason != SaveReason::OpenRefused) {
                 return "not refused: " + saved.error.message();
             }
             return "";
@@ -758,6 +785,98 @@ TEST(ReplacePosix, ReadOnlyFileOrFolderIsRefused) {
             EXPECT_EQ(readBytes(name), OldBytes);
         }
     }
+}
+
+// A device has no folder entry that a new file could take: it is written in place, as a plain
+// open writes it.
+TEST(ReplacePosix, DeviceIsWrittenInPlace) {
+    const Saved saved = save("/dev/null", TableBytes);
+    EXPECT_TRUE(saved.done) << saved.error.message();
+    EXPECT_EQ(saved.way, SaveWay::InPlace);
+    EXPECT_EQ(saved.reason, SaveReason::Device);
+}
+
+// Folders made one inside the other through descriptors, so that their path may grow longer
+// than any one path the kernel takes; removed again the same way.
+class DeepFolders {
+public:
+    DeepFolders(int top, int depth) : top_(top) {
+        folders_.push_back(::dup(top));
+        for (int i = 0; i < depth; ++i) {
+            if (::mkdirat(folders_.back(), Part.c_str(), 0755) != 0) {
+                break;
+            }
+            folders_.push_back(::openat(folders_.back(), Part.c_str(), O_PATH | O_DIRECTORY));
+        }
+    }
+    DeepFolders(const DeepFolders&) = delete;
+    DeepFolders& operator=(const DeepFolders&) = delete;
+    ~DeepFolders() {
+        for (std::size_t i = folders_.size() - 1; i > 0; --i) {
+            for (const char* name : {"table.txt", "link.txt"}) {
+                ::unlinkat(folders_[i], name, 0);
+            }
+            ::close(folders_[i]);
+            ::unlinkat(folders_[i - 1], Part.c_str(), AT_REMOVEDIR);
+        }
+        ::close(folders_[0]);
+    }
+
+    // The deepest folder, and the relative path from the top to it.
+    [[nodiscard]] int deepest() const { return folders_.back(); }
+    [[nodiscard]] std::string path() const {
+        std::string path;
+        for (std::size_t i = 1; i < folders_.size(); ++i) {
+            path += Part + "/";
+        }
+        return path;
+    }
+
+    static inline const std::string Part = std::string(200, 'd');
+
+private:
+    int top_;
+    std::vector<int> folders_;
+};
+
+// A relative link in a deep folder, to a file deeper still: the kernel walks the name and then
+// the link's target, each shorter than a path may be, though the two joined are longer. The
+// save finds the file as the kernel does, from the link's folder, and replaces it.
+TEST(ReplacePosix, RelativeLinkPastThePathLimitIsFollowedAsTheKernelFollowsIt) {
+    const TempDir dir;
+    const int top = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(top, 0);
+    const DeepFolders near(top, 12);
+    const DeepFolders far(near.deepest(), 10);
+    ASSERT_GT(near.path().size() + far.path().size(), std::size_t{PATH_MAX});
+    const int file = ::openat(far.deepest(), "table.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::write(file, OldBytes.data(), OldBytes.size()),
+              static_cast<ssize_t>(OldBytes.size()));
+    ::close(file);
+    ASSERT_EQ(::symlinkat((far.path() + "table.txt").c_str(), near.deepest(), "link.txt"), 0);
+
+    // The name, relative to the test's folder, as a user in it would give it.
+    const std::string name = near.path() + "link.txt";
+    const std::string problems = textOfChild([&]() -> std::string {
+        if (::fchdir(top) != 0) {
+            return "cannot enter the folder";
+        }
+        const Saved saved = save(name, TableBytes);
+        if (!saved.done) {
+            return "not saved: " + saved.error.message();
+        }
+        const int read = ::openat(far.deepest(), "table.txt", O_RDONLY | O_CLOEXEC);
+        std::string bytes(TableBytes.size() + 1, '\0');
+        const ssize_t got = read >= 0 ? ::read(read, bytes.data(), bytes.size()) : -1;
+        ::close(read);
+        if (got < 0 || bytes.substr(0, static_cast<std::size_t>(got)) != TableBytes) {
+            return "the file does not hold the table";
+        }
+        return saved.reason == SaveReason::Replaceable ? "" : "not replaced";
+    });
+    EXPECT_EQ(problems, "");
+    ::close(top);
 }
 
 } // namespace

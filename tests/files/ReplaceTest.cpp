@@ -5,7 +5,7 @@
 #include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
-#include "files/OsFile.h"
+#include "files/FileSaver.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ protected:
 TEST_F(Replace, DestroyedWithoutCommitLeavesTheOldFile) {
     writeBytes(name_, OldContent);
     {
-        OsFile file;
-        ASSERT_TRUE(file.openForWriting(name_));
+        FileSaver file;
+        ASSERT_TRUE(file.open(name_));
         ASSERT_TRUE(file.writeAll(TableBytes.data(), TableBytes.size()));
     }
     EXPECT_EQ(readBytes(name_), OldContent);
@@ -111,8 +111,8 @@ TEST_F(Replace, NewFileHasAShortHiddenNameOfItsOwn) {
         const TempDir dir;
         const auto name = dir.path() / std::string(length, 'n');
         writeBytes(name, OldContent);
-        OsFile file;
-        ASSERT_TRUE(file.openForWriting(name));
+        FileSaver file;
+        ASSERT_TRUE(file.open(name));
         EXPECT_EQ(file.way(), SaveWay::Replace);
         const std::vector<std::string> names = namesIn(dir.path());
         ASSERT_EQ(names.size(), 2U) << "no new file beside the old one";

@@ -5,6 +5,7 @@
 #include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
+#include "files/FileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -462,8 +463,8 @@ TEST_F(ReplaceWin32, LongPathsAreSavedAsAnyOther) {
                 const Saved saved = save(name, TableBytes);
                 EXPECT_TRUE(saved.done) << saved.error.message();
                 EXPECT_EQ(saved.way, SaveWay::Replace);
-                OsFile file;
-                ASSERT_TRUE(file.openForReading(name)) << file.error().message();
+                FileReader file;
+                ASSERT_TRUE(file.open(name)) << file.error().message();
                 std::string bytes(2 * TableBytes.size(), '\0');
                 bytes.resize(file.readSome(bytes.data(), bytes.size()));
                 EXPECT_EQ(bytes, TableBytes);

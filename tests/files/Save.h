@@ -1,7 +1,7 @@
-// Gives a file new contents through OsFile, as a save does, and tells what came of it.
+// Gives a file new contents through FileSaver, as a save does, and tells what came of it.
 #pragma once
 
-#include "files/OsFile.h"
+#include "files/FileSaver.h"
 
 #include <filesystem>
 #include <string_view>
@@ -23,9 +23,9 @@ struct Saved {
 // Opens `name` for writing, writes `bytes`, runs `beforeCommit` and commits.
 template <typename BeforeCommit>
 Saved save(const std::filesystem::path& name, std::string_view bytes, BeforeCommit beforeCommit) {
-    OsFile file;
+    FileSaver file;
     Saved saved;
-    saved.opened = file.openForWriting(name);
+    saved.opened = file.open(name);
     if (saved.opened) {
         if (file.writeAll(bytes.data(), bytes.size())) {
             beforeCommit();

@@ -15,7 +15,7 @@
 #include "SystemCallFaults.h"
 #include "TableText.h"
 #include "TestFiles.h"
-#include "files/OsFile.h"
+#include "files/FileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +168,8 @@ const std::map<std::string, std::vector<int>>& errorsOfCalls() {
         {"statx", {EACCES, ENOENT, ELOOP, ENOMEM}},
         {"readlinkat", {EACCES, EIO, ENOENT, ENOMEM, EINVAL}},
         {"linkat", {EACCES, EDQUOT, EEXIST, EIO, EMLINK, ENOENT, ENOSPC, EPERM, EROFS}},
-        {"renameat", {EACCES, EBUSY, EDQUOT, EISDIR, ENOENT, ENOSPC, EPERM, EROFS, EXDEV, EIO}},
+        {"renameat2",
+         {EACCES, EBUSY, EDQUOT, EEXIST, EINVAL, EISDIR, ENOENT, ENOSPC, EPERM, EROFS, EXDEV, EIO}},
         // Not ENOENT: it says that the file is gone, and the layer takes its word.
         {"unlinkat", {EACCES, EBUSY, EIO, EPERM, EROFS}},
         {"read", {EIO, EINTR}},
@@ -219,7 +220,7 @@ const std::vector<std::string> Moves = {"moveFile"};
 constexpr int Refusal = ERROR_ACCESS_DENIED;
 #else
 const std::vector<std::string> Removals = {"unlinkat"};
-const std::vector<std::string> Moves = {"renameat"};
+const std::vector<std::string> Moves = {"renameat2"};
 constexpr int Refusal = EPERM;
 #endif
 
@@ -231,6 +232,10 @@ struct Scene {
     bool unnamedFiles = true;
 #if defined(_WIN32)
     Played played = {};
+#else
+    // Its renames can refuse to replace a name, and it makes hard links.
+    bool noReplace = true;
+    bool hardLinks = true;
 #endif
 };
 
@@ -300,11 +305,23 @@ const Scene Scenes[] = {
     {"save to a new name", false},
     {"save over a file, on a file system without unnamed files", true, false},
     {"save to a new name, on a file system without unnamed files", false, false},
+    {"save to a new name, on a file system without unnamed files or renames that refuse to "
+     "replace",
+     false, false, false},
+    {"save to a new name, on a file system without unnamed files, renames that refuse to replace "
+     "or hard links",
+     false, false, false, false},
 };
 
-// The file system cannot make unnamed files (O_TMPFILE), as FAT or an old kernel cannot.
-void refuseUnnamedFiles() {
-    refuseNewFiles(EOPNOTSUPP, 0);
+// The file system cannot make unnamed files (O_TMPFILE), as FAT or an old kernel cannot, and
+// may lack more.
+void playFileSystem(const Scene& scene) {
+    if (!scene.unnamedFiles) {
+        refuseNewFiles(EOPNOTSUPP, 0);
+    }
+    if (!scene.noReplace) {
+        lackNoReplaceRename(scene.hardLinks);
+    }
 }
 
 bool leadsElsewhere(const Scene& /*scene*/) {
@@ -447,9 +464,9 @@ std::string rulesBroken(const Stage& stage, const Scene& scene, const Saved& sav
 
 // Reads the whole file: its bytes, and the first error.
 std::string readWhole(const std::filesystem::path& name, std::error_code& error) {
-    OsFile file;
+    FileReader file;
     std::string bytes;
-    if (file.openForReading(name)) {
+    if (file.open(name)) {
         std::array<char, 64> chunk{};
         for (std::size_t got = 0; (got = file.readSome(chunk.data(), chunk.size())) > 0;) {
             bytes.append(chunk.data(), got);
@@ -567,9 +584,7 @@ TEST(SaveSweep, EveryCallFailingInTurnKeepsTheRules) {
                 play(scene.played);
 #else
                 static_cast<void>(faults);
-                if (!scene.unnamedFiles) {
-                    refuseUnnamedFiles();
-                }
+                playFileSystem(scene);
 #endif
                 saved = save(stage.Name(), TableBytes);
                 return outcomeOf(saved);
@@ -695,9 +710,7 @@ TEST(SaveSweep, KillAtEveryCallLeavesTheOldOrTheNewTable) {
             {
                 stage.Set(scene);
                 const SystemCallFaults faults;
-                if (!unnamedFiles) {
-                    refuseUnnamedFiles();
-                }
+                playFileSystem(scene);
                 save(stage.Name(), TableBytes);
                 calls = faults.Log().size();
             }
@@ -707,9 +720,7 @@ TEST(SaveSweep, KillAtEveryCallLeavesTheOldOrTheNewTable) {
                 const pid_t child = ::fork();
                 if (child == 0) {
                     const SystemCallFaults faults({.at = at, .kill = true});
-                    if (!unnamedFiles) {
-                        refuseUnnamedFiles();
-                    }
+                    playFileSystem(scene);
                     save(stage.Name(), TableBytes);
                     ::_exit(0);
                 }

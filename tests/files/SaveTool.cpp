@@ -1,10 +1,10 @@
-// files_save [--calls] NAME TEXT: gives the file NAME the contents TEXT through OsFile, as a save
-// does, so that a test can watch the system calls of a whole save from outside. Exit code 0
+// files_save [--calls] NAME TEXT: gives the file NAME the contents TEXT through FileSaver, as a
+// save does, so that a test can watch the system calls of a whole save from outside. Exit code 0
 // when the save succeeded; otherwise the reason on stderr and exit code 1. With --calls it
 // prints the names of the calls that the save made through the file layer's seam, one per
 // line, and marks the save for strace with a close(-1) before and after it.
 #include "SystemCallFaults.h"
-#include "files/OsFile.h"
+#include "files/FileSaver.h"
 
 #include <cstring>
 #include <iostream>
@@ -29,9 +29,8 @@ int main(int argc, char** argv) {
     bool saved = false;
     std::error_code error;
     {
-        files::OsFile file;
-        saved =
-            file.openForWriting(name) && file.writeAll(text, std::strlen(text)) && file.commit();
+        files::FileSaver file;
+        saved = file.open(name) && file.writeAll(text, std::strlen(text)) && file.commit();
         error = file.error();
     }
     if (calls) {

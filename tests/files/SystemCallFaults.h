@@ -1,6 +1,6 @@
 // Every system call that the file layer makes, counted and logged by name, and one of them
 // (the nth) failed with a chosen error, or the process ended there, for the life of a
-// SystemCallFaults object. The calls are those of the system's seam (files/PosixCalls.h,
+// SystemCallFaults object. The calls are those of the system's seam (files/LinuxCalls.h,
 // files/Win32Calls.h). One at a time; not thread-safe.
 #pragma once
 
@@ -19,7 +19,7 @@
 
 #include <windows.h>
 #else
-#include "files/PosixCalls.h"
+#include "files/LinuxCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,9 +33,9 @@ inline SystemCalls& systemCalls() {
     return win32::calls();
 }
 #else
-using SystemCalls = posix::Calls;
+using SystemCalls = linuxos::Calls;
 inline SystemCalls& systemCalls() {
-    return posix::calls();
+    return linuxos::calls();
 }
 #endif
 
@@ -92,12 +92,22 @@ public:
         effects_.emplace_back(name, std::move(effect));
     }
 
+    // Runs `action` just before the call counted `at` over all calls (from 1), which then
+    // runs as it would: another program that acts between two calls.
+    void BeforeCall(std::size_t at, std::function<void()> action) {
+        actAt_ = at;
+        action_ = std::move(action);
+    }
+
 private:
     template <auto Slot> struct Injected;
 
     // Counts the call; the error it is to fail with, or 0.
     int Before(const char* name) {
         log_.emplace_back(name);
+        if (log_.size() == actAt_ && action_) {
+            action_();
+        }
         if (fault_.name.empty() || fault_.name == name) {
             ++counted_;
         }
@@ -201,7 +211,7 @@ private:
         install<&SystemCalls::statx>("statx");
         install<&SystemCalls::readlinkat>("readlinkat");
         install<&SystemCalls::linkat>("linkat");
-        install<&SystemCalls::renameat>("renameat");
+        install<&SystemCalls::renameat2>("renameat2");
         install<&SystemCalls::unlinkat>("unlinkat");
         install<&SystemCalls::read>("read");
         install<&SystemCalls::write>("write");
@@ -231,6 +241,8 @@ private:
     std::size_t counted_ = 0;
     std::string failed_;
     std::vector<std::pair<std::string, std::function<void()>>> effects_;
+    std::size_t actAt_ = 0;
+    std::function<void()> action_;
 };
 
 #if !defined(_WIN32)
@@ -254,6 +266,35 @@ inline void refuseNewFiles(int unnamed, int named) {
         }
         return openat(folder, name, flags, mode);
     };
+}
+
+// Has the file system lack a rename that refuses to replace (renameat2 with RENAME_NOREPLACE
+// then says EINVAL, as FUSE drivers without it do), and, with `hardLinks` false, second names
+// too (linkat says EPERM, as FAT and exFAT do; an unnamed file's name in /proc is still linked,
+// since such a file system never makes one). A SystemCallFaults object made before puts the
+// calls back.
+inline void lackNoReplaceRename(bool hardLinks) {
+    static decltype(SystemCalls::renameat2) rename = nullptr;
+    static decltype(SystemCalls::linkat) link = nullptr;
+    rename = systemCalls().renameat2;
+    link = systemCalls().linkat;
+    systemCalls().renameat2 = [](int from, const char* a, int to, const char* b,
+                                 unsigned int flags) {
+        if (flags != 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        return rename(from, a, to, b, flags);
+    };
+    if (!hardLinks) {
+        systemCalls().linkat = [](int from, const char* a, int to, const char* b, int flags) {
+            if (std::string_view(a).starts_with("/proc/")) {
+                return link(from, a, to, b, flags);
+            }
+            errno = EPERM;
+            return -1;
+        };
+    }
 }
 
 #endif

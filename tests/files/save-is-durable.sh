@@ -17,15 +17,15 @@ fail() {
     failures=$((failures + 1))
 }
 
-# trace NAME: saves NAME under strace; the calls from the open of NAME on, one per line in
-# $work/calls.
+# trace NAME: saves NAME under strace; the calls from the first look at NAME on, one per line
+# in $work/calls.
 trace() {
     # LeakSanitizer, in a sanitized build, cannot work under ptrace.
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
         strace -qq -o "$work/trace" \
-        -e trace=openat,fsync,fdatasync,syncfs,linkat,rename,renameat,renameat2 \
+        -e trace=statx,openat,fsync,fdatasync,syncfs,linkat,rename,renameat,renameat2 \
         "$save" "$1" "1 1 1" || fail "the save of $1 failed"
-    sed -n "\|openat(AT_FDCWD, \"$1\"|,\$p" "$work/trace" >"$work/calls"
+    sed -n "\|statx(AT_FDCWD, \"$1\"|,\$p" "$work/trace" >"$work/calls"
 }
 
 # fd_opened PATTERN [FROM_LINE]: the descriptor that the first open matching PATTERN returned,

@@ -132,9 +132,12 @@ TEST_F(ProgramWindowTest, SaveThatFailsSaysWhatBecameOfTheFile) {
                         "table, but it may not be on the disk."),
          true},
         {"the rename fails, and the new file cannot be removed",
-         systemCallFault(
-             {.at = 1, .error = EIO, .name = "renameat", .refused = {"unlinkat"}, .refusal = EPERM},
-             false),
+         systemCallFault({.at = 1,
+                          .error = EIO,
+                          .name = "renameat2",
+                          .refused = {"unlinkat"},
+                          .refusal = EPERM},
+                         false),
          QStringLiteral("Could not save \"%1\": Input/output error. A file \"%2\" beside it "
                         "could not be removed."),
          false},

@@ -1,10 +1,11 @@
-// What the POSIX implementation's parts share: the opening of a name as a plain open would,
-// errno as an error code, and a new file made what an old one is. Internal to the file layer.
+// What the Linux implementation's parts share: the opening of a name as a plain open would,
+// errno as an error code, and a temporary file made what an old one is. Internal to the file
+// layer.
 #pragma once
 
-#if !defined(_WIN32)
+#if defined(__linux__)
 
-#include "files/PosixCalls.h"
+#include "files/LinuxCalls.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,8 +14,8 @@
 
 namespace files::system {
 
-inline const posix::Calls& sys() {
-    return posix::calls();
+inline const linuxos::Calls& sys() {
+    return linuxos::calls();
 }
 
 // What the layer asks statx about a file or a folder.
@@ -27,16 +28,21 @@ std::error_code lastError();
 // may never come; none for other kinds of file.
 std::error_code refusedKind(mode_t mode);
 
+// Whether an error is one of refusedKind's.
+bool isRefusedKind(std::error_code error);
+
 // Opens the name as a plain open would, following its links as the kernel follows them, but
-// without waiting, and refuses what is no file (a folder, a pipe, a socket). open() of a named
-// pipe waits for a peer at its other end, which would freeze the window; a terminal opened
-// so never becomes the program's controlling terminal. The descriptor stays non-blocking: a
-// regular file ignores that, and a device then ends a read at "no data" instead of waiting.
+// without waiting for a peer, and refuses what is no file (a folder, a pipe, a socket). open()
+// of a named pipe waits for a peer at its other end, which would freeze the window; a
+// terminal opened so never becomes the program's controlling terminal. The descriptor stays
+// non-blocking: a regular file ignores that, and a device then ends a read at "no data"
+// instead of waiting. A program that holds a lease on the file (a file server) is asked by the
+// first try to give it up, and waited for, as a plain open waits, but for two seconds at most.
 int openFile(const std::filesystem::path& name, int flags, struct statx& status,
              std::error_code& error);
 
-// Makes the new file `fd` what the existing one is: owner, group, extended attributes and
-// mode, in this order (a change of owner clears the set-ID bits, and an ACL sets the group
+// Makes the temporary file `fd` what the existing one is: owner, group, extended attributes
+// and mode, in this order (a change of owner clears the set-ID bits, and an ACL sets the group
 // bits). The set-user-ID and set-group-ID bits are not carried over, nor a file capability
 // (security.capability): the kernel takes them from a file that a user writes, too.
 // Attributes that `fd` got from its folder (a default ACL) and the existing file lacks go.

@@ -4,19 +4,21 @@
 // process there (tests/files/SystemCallFaults.h).
 #pragma once
 
-#if !defined(_WIN32)
+#if defined(__linux__)
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
-namespace files::posix {
+namespace files::linuxos {
 
 struct Calls {
     int (*openat)(int folder, const char* name, int flags, mode_t mode);
     int (*statx)(int folder, const char* name, int flags, unsigned int mask, struct statx* status);
     ssize_t (*readlinkat)(int folder, const char* name, char* target, size_t size);
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
-    int (*renameat)(int fromFolder, const char* from, int toFolder, const char* to);
+    // renameat2: flags 0, or RENAME_NOREPLACE.
+    int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
+                     unsigned int flags);
     int (*unlinkat)(int folder, const char* name, int flags);
     ssize_t (*read)(int fd, void* data, size_t size);
     ssize_t (*write)(int fd, const void* data, size_t size);
@@ -37,6 +39,6 @@ struct Calls {
 // The calls in use: the system's own unless a test has swapped some.
 Calls& calls();
 
-} // namespace files::posix
+} // namespace files::linuxos
 
 #endif

@@ -1,9 +1,9 @@
-// A new file made what the old one is, so that it can take the old one's place:
+// A temporary file made what the old one is, so that it can take the old one's place:
 // its owner, group, the extended attributes that this user can read, and its mode.
-#if !defined(_WIN32)
+#if defined(__linux__)
 
-#include "files/PosixCalls.h"
-#include "files/PosixFile.h"
+#include "files/LinuxCalls.h"
+#include "files/LinuxFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,13 +30,13 @@ std::vector<std::string> splitNames(const std::vector<char>& list) {
 }
 
 // A file's extended attribute names, or the error of reading them; a file system without
-// extended attributes has none.
+// extended attributes, or without the call (ENOSYS, as some FUSE drivers), has none.
 int attributeNames(int fd, std::vector<std::string>& names) {
     std::vector<char> list;
     for (;;) {
         const ssize_t size = sys().flistxattr(fd, nullptr, 0);
         if (size < 0) {
-            return errno == EOPNOTSUPP ? 0 : errno;
+            return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
         }
         list.resize(static_cast<std::size_t>(size));
         const ssize_t got = sys().flistxattr(fd, list.data(), list.size());

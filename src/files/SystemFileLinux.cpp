@@ -1,13 +1,15 @@
-// The file calls on POSIX systems that a read needs, and that a save shares: descriptors,
-// errors from errno, every call through the seam of PosixCalls.h.
-#if !defined(_WIN32)
+// The file calls on Linux that a read needs, and that a save shares: descriptors, errors from
+// errno, every call through the seam of LinuxCalls.h.
+#if defined(__linux__)
 
-#include "files/PosixCalls.h"
-#include "files/PosixFile.h"
+#include "files/LinuxCalls.h"
+#include "files/LinuxFile.h"
 #include "files/SystemFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,9 +31,31 @@ public:
     }
 };
 
-std::error_code makeError(NotAFile kind) {
+const NotAFileCategory& notAFileCategory() {
     static const NotAFileCategory category;
-    return {static_cast<int>(kind), category};
+    return category;
+}
+
+std::error_code makeError(NotAFile kind) {
+    return {static_cast<int>(kind), notAFileCategory()};
+}
+
+// Opens, waiting a moment for a program that holds a lease on the file: the first try has the
+// kernel ask it to let go, and a file server does within moments. -1 with errno if it fails.
+int openGivingLeaseTime(const char* name, int flags) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto Patience = std::chrono::seconds(2);
+    constexpr auto Pause = std::chrono::milliseconds(10);
+    const Clock::time_point giveUp = Clock::now() + Patience;
+    for (;;) {
+        // 0666 lets the umask decide, as for any other file the user creates.
+        const int fd = sys().openat(AT_FDCWD, name, flags, 0666);
+        if (fd >= 0 || errno != EWOULDBLOCK || Clock::now() >= giveUp) {
+            return fd;
+        }
+        std::this_thread::sleep_for(Pause);
+        errno = EWOULDBLOCK;
+    }
 }
 
 } // namespace
@@ -50,12 +74,14 @@ std::error_code refusedKind(mode_t mode) {
     return {};
 }
 
+bool isRefusedKind(std::error_code error) {
+    return error.category() == notAFileCategory();
+}
+
 int openFile(const std::filesystem::path& name, int flags, struct statx& status,
              std::error_code& error) {
-    const posix::Calls& calls = sys();
-    // 0666 lets the umask decide, as for any other file the user creates.
-    const int fd =
-        calls.openat(AT_FDCWD, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    const linuxos::Calls& calls = sys();
+    const int fd = openGivingLeaseTime(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = lastError();
         // A named pipe with no reader, or a socket, turns a writer away with ENXIO.

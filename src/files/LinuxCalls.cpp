@@ -1,14 +1,15 @@
-// The system's own calls behind the seam of PosixCalls.h.
-#if !defined(_WIN32)
+// The system's own calls behind the seam of LinuxCalls.h.
+#if defined(__linux__)
 
-#include "files/PosixCalls.h"
+#include "files/LinuxCalls.h"
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-namespace files::posix {
+namespace files::linuxos {
 
 namespace {
 
@@ -21,6 +22,12 @@ int fileControl(int fd, int command, int value) {
     return ::fcntl(fd, command, value);
 }
 
+// The C library makes renameat of a renameat2 without flags: this is the one call in either case.
+int renameWithFlags(int fromFolder, const char* from, int toFolder, const char* to,
+                    unsigned int flags) {
+    return static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
 } // namespace
 
 Calls& calls() {
@@ -29,7 +36,7 @@ Calls& calls() {
         .statx = &::statx,
         .readlinkat = &::readlinkat,
         .linkat = &::linkat,
-        .renameat = &::renameat,
+        .renameat2 = &renameWithFlags,
         .unlinkat = &::unlinkat,
         .read = &::read,
         .write = &::write,
@@ -48,6 +55,6 @@ Calls& calls() {
     return calls;
 }
 
-} // namespace files::posix
+} // namespace files::linuxos
 
 #endif
