@@ -2,7 +2,7 @@
 # (make test the packages of its later steps while its Linux tests run).
 .PHONY: all deps build run test test-linux test-linux-installing test-repeat soak fuzz bench \
         format tidy clean formconv-host build-windows test-windows bench-windows \
-        screenshot-windows deb package test-package check-reproducible
+        screenshot-windows deb package test-package check-reproducible check-fresh-machine
 
 JOBS ?= $(shell nproc)
 
@@ -31,8 +31,10 @@ build:
 	cmake --build --preset dev -j $(JOBS)
 
 # The program as a user gets it: the Debian package's build (optimised, Debian's flags, no
-# sanitizers), not the sanitized dev build that the tests use.
+# sanitizers), not the sanitized dev build that the tests use. Without a display it says so
+# before it installs or builds anything.
 run:
+	@scripts/run.sh --check-display
 	@$(DEPS) run
 	cmake --preset package
 	cmake --build --preset package -j $(JOBS) --target filedemo
@@ -56,14 +58,14 @@ WIN32_TESTS = scripts/with-wine32.sh $(TEST_HOME) build/win32 scripts/with-wine.
 PACKAGE_TESTS = $(TEST_HOME) build/package ctest --preset package -j $(JOBS)
 
 # The Linux tests, while the packages of the later steps install: unpacking them is mostly
-# disk work, and building is processor work. The install's output goes to a log, whose first
-# line follows the tests; if it failed, the steps that need its packages install them again,
-# in the foreground, with its errors.
+# disk work, and building is processor work. What the set-up says (a line per group) goes to
+# a log that follows the tests; if it failed, the steps that need its packages install them
+# again, in the foreground, with its errors.
 test-linux-installing:
 	@$(DEPS) run tests
 	@mkdir -p build; $(DEPS) windows deb packages >build/install-deps.log 2>&1 & installing=$$!; \
 	$(MAKE) --no-print-directory test-linux; status=$$?; wait $$installing; \
-	sed -n '1s|$$| (meanwhile; its output: build/install-deps.log)|p' build/install-deps.log; \
+	sed 's|^|(meanwhile) |' build/install-deps.log; \
 	exit $$status
 
 test-linux: build
@@ -151,6 +153,13 @@ test-package: package
 check-reproducible: package
 	scripts/check-reproducible.sh
 
+# The README's two commands on a fresh Debian system made in build/fresh-machine, as a newcomer
+# runs them: make run until its window is up, then make test; with their times. Not part of
+# make test: run it when the dependencies, the install scripts or the README's commands change.
+check-fresh-machine:
+	@$(DEPS) run fresh
+	@scripts/check-fresh-machine.sh $(JOBS)
+
 # Runs each fuzz target for a bounded time (FUZZ_SECONDS each).
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -170,11 +179,11 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # clang-tidy over the project's own sources that the dev build compiles, not generated ones,
-# each file on its own (the tidy preset only configures).
+# each file on its own (the tidy preset only configures); it prints only what it finds.
 tidy:
 	@$(DEPS) run tidy
 	cmake --preset tidy
-	run-clang-tidy -p build/tidy -quiet -j $(JOBS) '^$(CURDIR)/(src|components|tools|tests|bench|fuzz)/'
+	@scripts/tidy.sh build/tidy $(JOBS) '^$(CURDIR)/(src|components|tools|tests|bench|fuzz)/'
 
 clean:
 	rm -rf build

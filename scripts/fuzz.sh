@@ -9,6 +9,15 @@ dir=${1:?usage: fuzz.sh <dir-with-fuzzers> <seconds>}
 seconds=${2:?usage: fuzz.sh <dir-with-fuzzers> <seconds>}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+# A finding's stack is named with the symbolizer of the LLVM whose clang++ built the fuzzers
+# (the fuzz preset's): it lies beside that compiler (Debian's llvm-14 has it).
+symbolizer=$(dirname "$(readlink -f "$(command -v clang++)")")/llvm-symbolizer
+if [ ! -x "$symbolizer" ]; then
+    echo "error: llvm-symbolizer is missing: scripts/install-deps.sh fuzz installs it (llvm-14)" >&2
+    exit 1
+fi
+export ASAN_SYMBOLIZER_PATH=$symbolizer UBSAN_SYMBOLIZER_PATH=$symbolizer
+
 found=0
 failed=()
 for exe in "$dir"/*_fuzzer; do

@@ -1,17 +1,33 @@
 # Sourced by the tests written as shell scripts: what each would otherwise spell out again.
-#   require_tools TOOL...        ends the test as skipped (exit 77, which CTest is told) unless
-#                                every tool is installed
+#   require_tools COMMAND...     fails the test unless every command is installed, naming the
+#                                package of each one that is not (scripts/install-deps.sh
+#                                knows them)
+#   require_packages PACKAGE...  fails the test unless every Debian package is installed
 #   wait_for WHAT COMMAND...     runs COMMAND until it succeeds, for at most 30 seconds; then
 #                                calls the script's own fail() with "timed out waiting for WHAT"
 
 require_tools() {
-    local tool
+    local tool missing=0
     for tool in "$@"; do
         if ! command -v "$tool" >/dev/null; then
-            echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
-            exit 77
+            echo "error: $tool is not installed:" \
+                "$("$(dirname "${BASH_SOURCE[0]}")/../scripts/install-deps.sh" --package-of "$tool")" >&2
+            missing=1
         fi
     done
+    [ "$missing" -eq 0 ] || exit 1
+}
+
+require_packages() {
+    local package missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed ||
+            missing+=("$package")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "error: not installed: ${missing[*]} (scripts/install-deps.sh installs them)" >&2
+        exit 1
+    fi
 }
 
 wait_for() {

@@ -80,5 +80,7 @@ awk -v p="$program_ms" -v h="$hand_ms" -v n="$runs" 'BEGIN {
     printf "GTK'"'"'s Save dialog, click to shown, first showing, median of %d starts\n", n
     printf "  filedemo      %8.1f ms\n", p
     printf "  hand-written  %8.1f ms\n", h
-    printf "  ratio         %8.2f (goal: at most 1.05)\n", p / h
+    printf "  ratio %.2f (filedemo / hand-written): what the layer adds to showing the dialog\n", p / h
+    printf "  goal: at most 1.05, as the dialog is the desktop'"'"'s own and the layer only asks for it: %s\n",
+        (p / h <= 1.05) ? "met" : "missed"
 }'

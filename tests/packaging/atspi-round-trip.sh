@@ -8,14 +8,12 @@ program=${1:?usage: atspi-round-trip.sh PROGRAM XWINDOW_TOOL}
 xwindow=${2:?}
 here=$(cd "$(dirname "$0")" && pwd)
 
+# shellcheck source=../script-helpers.sh
+source "$here/../script-helpers.sh"
+require_tools Xvfb dbus-run-session gdbus xprop
+require_packages at-spi2-core python3-pyatspi
 # The system's Python: pyatspi comes from Debian, and another python3 may come first on PATH.
 python=/usr/bin/python3
-if ! command -v Xvfb dbus-run-session gdbus xprop >/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ] ||
-    ! "$python" -c 'import pyatspi' 2>/dev/null; then
-    echo "skipped: Xvfb, dbus-run-session, xprop, at-spi2-core or pyatspi is missing" \
-        "(scripts/install-deps.sh installs them)"
-    exit 77
-fi
 
 # shellcheck source=../display/virtual-display.sh
 source "$here/../display/virtual-display.sh"

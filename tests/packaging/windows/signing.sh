@@ -9,6 +9,9 @@ set -euo pipefail
 sign=${1:?usage: signing.sh SIGN_SCRIPT PROGRAM INSTALLER}
 program=${2:?usage: signing.sh SIGN_SCRIPT PROGRAM INSTALLER}
 installer=${3:?usage: signing.sh SIGN_SCRIPT PROGRAM INSTALLER}
+# shellcheck source=../../script-helpers.sh
+source "$(dirname "$0")/../../script-helpers.sh"
+require_tools openssl osslsigncode
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -15,7 +15,6 @@ echo '* { background: red; font-size: 30px; }' >"$work/red.qss"
 run() {
     local status=0
     "$here/screenshot.sh" "$program" "$xwindow" "$@" || status=$?
-    [ "$status" -ne 77 ] || exit 77
     [ "$status" -eq 0 ] || { echo "error: the program failed with: ${*:2}" >&2; exit 1; }
 }
 

@@ -41,12 +41,7 @@ x11-wm) packages+=(xfwm4 x11-utils) ;;
 wayland) packages+=(weston qt6-wayland) ;;
 *) echo "error: no session \"$session\" (x11, x11-wm or wayland)" >&2 && exit 2 ;;
 esac
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
-        echo "skipped: $package is not installed (scripts/install-deps.sh installs it)"
-        exit 77
-    fi
-done
+require_packages "${packages[@]}"
 
 # shellcheck source=../../../display/virtual-display.sh
 source "$here/../../../display/virtual-display.sh"
